@@ -1,0 +1,54 @@
+// The profile store: the only way any document of the suite (project file,
+// language file, autorun.inf, setup data) is read or written. Our own
+// implementation of the INI container rules, so a file behaves the same on
+// every platform.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kv::profile {
+
+// Reads `key` of `section` into at most size-1 characters. A missing file,
+// section or key reads as the empty text. Names match without regard to case;
+// blanks around the value are removed.
+std::string read(const std::string& file, const std::string& section, const std::string& key,
+                 std::size_t size = 100);
+
+// Writes a value: creates the file, the section and the key as needed; an
+// existing key is replaced in place, a new key goes to the end of its section,
+// a new section to the end of the file. The file is replaced atomically: a
+// failed save leaves the old file as it was.
+bool write(const std::string& file, const std::string& section, const std::string& key,
+           const std::string& value);
+
+// A document held in memory, for code that reads or writes many keys of one
+// file (a project with a thousand files). Lines other than the one a write
+// replaces are kept byte for byte.
+class Document {
+public:
+    // A missing file loads as an empty document and returns false.
+    bool load(const std::string& file);
+    void loadText(const std::string& text);
+    bool save(const std::string& file) const;
+    std::string text() const;
+
+    std::string get(const std::string& section, const std::string& key,
+                    std::size_t size = 100) const;
+    void set(const std::string& section, const std::string& key, const std::string& value);
+    bool hasSection(const std::string& section) const;
+
+private:
+    struct Line {
+        std::string raw;   // the line as stored, without its line end
+        std::string eol;   // "\r\n", "\n" or "" (last line without one)
+    };
+    // Index of the header line of a section, or -1.
+    long findSection(const std::string& section) const;
+    // Index of the key line inside the section starting at header index, or -1.
+    long findKey(long header, const std::string& key) const;
+    std::vector<Line> lines_;
+};
+
+}  // namespace kv::profile

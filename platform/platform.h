@@ -1,0 +1,133 @@
+// The operating-system boundary. Everything the suite asks of the machine goes
+// through this interface, so that the logic (project data, build, installation)
+// runs unchanged against the real Windows API and against the sandbox that the
+// native tests and the Linux command-line build use.
+//
+// Paths are ANSI Windows paths ("C:\\Program Files\\App\\a.exe"). The sandbox
+// maps drive paths under its root folder and also accepts host paths, so that
+// the Linux build can read "/home/me/app/app.exe" as a source.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+enum class RegRoot { LocalMachine, CurrentUser };
+
+enum class ShowMode { Normal, Minimized, Maximized, Hidden };
+
+struct DirEntry {
+    std::string name;  // bare name, never "." or ".."
+    bool isDirectory = false;
+};
+
+struct OsVersion {
+    // 1 = Windows 95 family, 2 = Windows NT family (as the system reports it)
+    int platformId = 2;
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+};
+
+struct FileVersion {
+    uint16_t major = 0, minor = 0, build = 0, revision = 0;
+};
+
+// File attribute bits as Windows defines them.
+enum : uint32_t {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,
+    kAttrSystem = 0x04,
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,
+    kAttrNormal = 0x80,
+};
+
+struct ShellLink {
+    std::string target;
+    std::string arguments;
+    std::string workingDir;
+    std::string description;
+    ShowMode show = ShowMode::Normal;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- paths -----------------------------------------------------------
+    // The path the C run-time can open for `path` (identity on Windows).
+    virtual std::string hostPath(const std::string& path) const = 0;
+    // fopen through hostPath.
+    FILE* openFile(const std::string& path, const char* mode) const;
+
+    // --- folders ---------------------------------------------------------
+    virtual std::string windowsFolder() = 0;         // no trailing backslash
+    virtual std::string systemFolder() = 0;          // no trailing backslash
+    virtual std::string tempFolder() = 0;            // ends with a backslash (may be empty)
+    virtual std::string currentFolder() = 0;         // no trailing backslash except a drive root
+    virtual bool setCurrentFolder(const std::string& path) = 0;
+    virtual std::string specialFolder(int csidl) = 0;  // empty when the shell has none
+    virtual std::string moduleFileName() = 0;        // the running program's own path
+    virtual std::string environment(const std::string& name) = 0;
+    // A new unique file name in `folder` with `prefix`; empty on failure.
+    virtual std::string tempFileName(const std::string& folder, const std::string& prefix) = 0;
+
+    // --- files and folders ----------------------------------------------
+    virtual bool fileExists(const std::string& path) = 0;  // a file, not a folder
+    virtual bool folderExists(const std::string& path) = 0;
+    virtual bool createFolder(const std::string& path) = 0;  // one level; true when it exists afterwards
+    virtual bool copyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
+    virtual bool moveFile(const std::string& from, const std::string& to) = 0;  // replaces `to`
+    virtual bool deleteFile(const std::string& path) = 0;
+    virtual bool removeFolder(const std::string& path) = 0;  // empty folder only
+    // Entries of a folder in enumeration order; false when it cannot be read.
+    virtual bool listFolder(const std::string& path, std::vector<DirEntry>& out) = 0;
+    virtual bool fileSize(const std::string& path, uint64_t& size) = 0;
+    virtual bool fileAttributes(const std::string& path, uint32_t& attrs) = 0;
+    virtual bool setFileAttributes(const std::string& path, uint32_t attrs) = 0;
+    // Last-write time as MS-DOS date and time in local time.
+    virtual bool fileDosTime(const std::string& path, uint16_t& date, uint16_t& time) = 0;
+    virtual bool setFileDosTime(const std::string& path, uint16_t date, uint16_t time) = 0;
+    virtual bool fileVersion(const std::string& path, FileVersion& out) = 0;
+
+    // --- registry (string values) ---------------------------------------
+    virtual bool regRead(RegRoot root, const std::string& key, const std::string& name,
+                         std::string& value) = 0;
+    virtual bool regWrite(RegRoot root, const std::string& key, const std::string& name,
+                          const std::string& value) = 0;  // creates the key as needed
+    virtual bool regCreateKey(RegRoot root, const std::string& key) = 0;
+    virtual bool regSubkeys(RegRoot root, const std::string& key, std::vector<std::string>& out) = 0;
+    virtual bool regDeleteValue(RegRoot root, const std::string& key, const std::string& name) = 0;
+
+    // --- processes and shell --------------------------------------------
+    // Starts a command line; when `wait`, waits and stores the exit code.
+    virtual bool startProcess(const std::string& commandLine, const std::string& workingDir,
+                              ShowMode show, bool wait, uint32_t* exitCode) = 0;
+    virtual bool shellOpen(const std::string& path, const std::string& params,
+                           const std::string& workingDir, ShowMode show) = 0;
+    virtual bool createShellLink(const std::string& linkPath, const ShellLink& link) = 0;
+    virtual bool createUrlShortcut(const std::string& path, const std::string& url) = 0;
+    // Sets a persistent environment variable for the machine or the user.
+    virtual bool setEnvironmentVariable(bool forMachine, const std::string& name,
+                                        const std::string& value) = 0;
+
+    // --- system facts ---------------------------------------------------
+    virtual bool osVersion(OsVersion& out) = 0;
+    virtual int screenWidth() = 0;
+    virtual int screenHeight() = 0;
+    virtual int bitsPerPixel() = 0;
+    virtual uint64_t physicalMemoryBytes() = 0;
+    virtual bool restartSystem() = 0;
+    virtual void sleepMs(uint32_t ms) = 0;
+};
+
+// The platform the process runs on. Programs install their backend once at
+// start; tests install a sandbox.
+Platform& platform();
+void setPlatform(Platform* p);
+
+}  // namespace kv

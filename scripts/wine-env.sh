@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Wine for the Windows-side tests: one template prefix per machine (virtual
+# desktop keys, fonts), a fresh copy per test run, one Xvfb, one persistent
+# wineserver.
+#   wine-env.sh template      make the template prefix when it is missing
+#   wine-env.sh start DIR     copy the template to DIR, start Xvfb and wineserver
+#   wine-env.sh stop DIR      stop wineserver and Xvfb of that run
+#   wine-env.sh run CMD...    run a Windows program in the prefix of KV_WINE_RUN
+set -euo pipefail
+
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+TEMPLATE=${KV_WINE_TEMPLATE:-$HOME/.cache/kestrova/wine-template}
+DISPLAY_NUM=${KV_DISPLAY:-77}
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=win64
+
+make_template() {
+  [ -f "$TEMPLATE/.ready" ] && return 0
+  rm -rf "$TEMPLATE"
+  mkdir -p "$(dirname "$TEMPLATE")"
+  export WINEPREFIX=$TEMPLATE
+  echo "wine-env: creating template prefix $TEMPLATE"
+  "$WINE64" wineboot -i >/dev/null 2>&1 || true
+  "$WINESERVER" -w || true
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  "$WINESERVER" -w || true
+  mkdir -p "$TEMPLATE/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/*.ttf "$TEMPLATE/drive_c/windows/Fonts/" 2>/dev/null || true
+  touch "$TEMPLATE/.ready"
+}
+
+start_run() {
+  local dir=$1
+  make_template
+  rm -rf "$dir"
+  mkdir -p "$(dirname "$dir")"
+  cp -a "$TEMPLATE" "$dir"
+  if ! xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && ! [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ]; then
+    (Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &)
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break; sleep 0.1; done
+  fi
+  WINEPREFIX=$dir "$WINESERVER" -p
+}
+
+stop_run() {
+  local dir=$1
+  WINEPREFIX=$dir "$WINESERVER" -k 2>/dev/null || true
+}
+
+case "${1:-}" in
+  template) make_template ;;
+  start) start_run "$2" ;;
+  stop) stop_run "$2" ;;
+  run)
+    shift
+    : "${KV_WINE_RUN:?KV_WINE_RUN names the run prefix}"
+    export WINEPREFIX=$KV_WINE_RUN DISPLAY=":$DISPLAY_NUM"
+    # The run prefix is made on first use, so a single ctest -R works too.
+    mkdir -p "$(dirname "$KV_WINE_RUN")"
+    (
+      flock 9
+      [ -f "$KV_WINE_RUN/.ready" ] || start_run "$KV_WINE_RUN" >/dev/null
+    ) 9>"$KV_WINE_RUN.lock"
+    exec "$WINE64" "$@"
+    ;;
+  *) echo "usage: $0 template|start DIR|stop DIR|run CMD..." >&2; exit 2 ;;
+esac
