@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the whole suite and runs its main job:
+#   1. prepares the machine (packages, Wine template) when needed,
+#   2. builds the native tree and both Windows trees,
+#   3. installs them as dist/native, dist/x86_64 and dist/i686,
+#   4. builds the example project into a package.
+# Options: --no-example  skip step 4;  --no-setup  skip step 1.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+do_setup=1 do_example=1
+for a in "$@"; do
+  case "$a" in
+    --no-setup) do_setup=0 ;;
+    --no-example) do_example=0 ;;
+    *) echo "usage: $0 [--no-setup] [--no-example]" >&2; exit 2 ;;
+  esac
+done
+
+[ $do_setup -eq 1 ] && scripts/setup-machine.sh
+
+jobs=${KV_JOBS:-$(nproc)}
+configure() {  # name, extra cmake args...
+  local name=$1; shift
+  if [ ! -f "build/$name/build.ninja" ]; then
+    cmake -G Ninja -S . -B "build/$name" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  fi
+}
+
+configure native
+configure x86_64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-x86_64.cmake"
+# The i686 programs cannot run on this machine: built and checked, not tested.
+configure i686 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DKV_BUILD_TESTS=OFF
+
+for name in i686 x86_64 native; do
+  echo "== building $name"
+  ninja -C "build/$name" -j "$jobs"
+  rm -rf "dist/$name"
+  cmake --install "build/$name" --prefix "dist/$name" >/dev/null
+done
+
+if [ -x scripts/check-imports.sh ]; then
+  scripts/check-imports.sh dist/i686
+  scripts/check-imports.sh dist/x86_64
+fi
+
+if [ $do_example -eq 1 ] && [ -x examples/build-example.sh ]; then
+  examples/build-example.sh
+fi
+echo "build: done (dist/i686, dist/x86_64, dist/native)"
