@@ -1,0 +1,448 @@
+#include "builder/build/pipeline.h"
+
+#include <cctype>
+#include <memory>
+
+#include "builder/build/single_image.h"
+#include "common/profile.h"
+#include "platform/platform.h"
+#include "sfxstub/stub_resource.h"
+
+namespace kv {
+namespace build {
+
+namespace {
+
+struct TextPair {
+    const char* english;
+    const char* portuguese;
+};
+
+// Indexed by BuildText. Portuguese texts are CP1252.
+const TextPair kTexts[] = {
+    {"Please Wait, Building in Progress...", "Por favor aguarde, construindo instala\xE7\xE3o..."},
+    {"Starting Process...", "Iniciando Processo..."},
+    {"Validating Data...", "Verificando Arquivos..."},
+    {"Checking Splash Screen...", "Verificando Splash Screen..."},
+    {"Compacting Files...", "Compactando Arquivos..."},
+    {"Please Wait, Spliting Files...", "Aguarde, Quebrando arquivos..."},
+    {"Finishing Building...", "Finalizando Constru\xE7\xE3o..."},
+    {"Creating Single Image...", "Criando Single Image..."},
+    {"Please Wait, Canceling Build...", "Aguarde, Cancelando Instala\xE7\xE3o..."},
+    {"Build Complete!", "Instala\xE7\xE3o Completa!"},
+    {"Click Ok to close.", "Clique Ok para fechar."},
+    {"Cancel", "Cancelar"},
+    {"Ok", "Ok"},
+    {"Open Setup Folder", "Abrir Pasta"},
+};
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// Entries the setup engine downloads instead of unpacking.
+bool isWebEntry(const std::string& entry) { return startsWith(entry, "http") || startsWith(entry, "ftp"); }
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Windows finds "file1.cab" whatever the case it was written in; a host
+// file system may not. Returns the name as it is stored in `folder`, or
+// `name` itself when no file matches.
+std::string storedCase(const std::string& folder, const std::string& name, bool directory = false) {
+    std::vector<DirEntry> entries;
+    if (!platform().listFolder(folder, entries)) return name;
+    for (const auto& e : entries)
+        if (e.isDirectory == directory && e.name == name) return name;
+    for (const auto& e : entries)
+        if (e.isDirectory == directory && equalsNoCase(e.name, name)) return e.name;
+    return name;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string fileNameOf(const std::string& path) {
+    size_t p = path.find_last_of("\\/");
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string dropLast4(const std::string& s) { return s.size() > 4 ? s.substr(0, s.size() - 4) : std::string(); }
+
+// Deletes the plain files directly in `folder`; subfolders are left alone.
+void deleteFilesIn(const std::string& folder) {
+    std::vector<DirEntry> entries;
+    if (!platform().listFolder(folder, entries)) return;
+    for (const auto& e : entries)
+        if (!e.isDirectory) platform().deleteFile(folder + e.name);
+}
+
+long leadingNumber(const std::string& s) {
+    long n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        if (n < 100000000L) n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+const char* buildText(BuildText id, bool portuguese) {
+    const TextPair& t = kTexts[static_cast<int>(id)];
+    return portuguese ? t.portuguese : t.english;
+}
+
+const char* const kNothingToBuildMessage =
+    "Nothing to build!\n\n"
+    "Click 'Components and Files' in treeview, then\n"
+    "drag and drop some files in File Groups.";
+const char* const kLicenseWarning =
+    "License file not found...\n\n"
+    "If you want to add the License Agreement, click 'Dialog Boxes' in tree view, then click "
+    "'License Agreement'.\n"
+    "Click browse then select some .txt file\n"
+    "\n\nKestrova will continue to build your installation. Click OK";
+const char* const kReadmeWarning =
+    "Read-me file not found...\n\n"
+    "If you want to add the Read-me file, click 'Dialog Boxes' in tree view, then click "
+    "'Readme Information'.\n"
+    "Click browse then select some .txt file\n"
+    "\n\nKestrova will continue to build your installation. Click OK";
+const char* const kSplashBeforeMissing = "Splash Bitmap/Animation not found (before install)...";
+const char* const kSoundBeforeMissing = "Sound not found (before install)...";
+const char* const kSplashAfterMissing = "Splash Bitmap/Animation not found (after install)...";
+const char* const kSoundAfterMissing = "Sound not found (after install)...";
+const char* const kPlayerMissing = "Kestrova Multimidia not found, please contact Corvantis.";
+const char* const kSplashBitmapMissing =
+    "Splash Screen not found...\n\n"
+    "Please click 'Main Window' in tree view,\n"
+    "Click browse then select some .bmp file\n";
+
+std::string fileNotFoundMessage(const std::string& displayName, const std::string& sourceEntry) {
+    return "ERROR: FILE NOT FOUND!\n\n"
+           "The file '" + displayName + "' was not found by Kestrova.\n"
+           "Please verify if the program exists in your directory.\n\n"
+           "FileName:" + displayName + "\n"
+           "Path:" + sourceEntry + "\n\n"
+           "Go to 'Components and Files', right-click this file, and select 'Delete Item'."
+           "\nBuild canceled.";
+}
+
+const char* engineForStyle(const std::string& style) {
+    if (style == "Windows 2000 Style - Wrenkit 176kb") return "wrenwide.exe";
+    if (style == "Kestrova Style - Wrenkit 80kb") return "wrenlet.exe";
+    if (style == "Silent Install") return "hushrun.exe";
+    return "setup.exe";  // "Windows 2000 Style (Default)", empty or unknown
+}
+
+bool mediaTypeSplits(const std::string& mediaType, const std::string& mediaSizeText) {
+    // Only "Custom" offers the disk sizes; the sizes shown for CD-ROM and DVD
+    // are informative.
+    return mediaType == "Custom" && !mediaSizeText.empty();
+}
+
+uint32_t splitPassCabinetSize(const std::string& mediaType, const std::string& text) {
+    if (text == "3 1/2'' High Density Floppy (1.44 MB)" || text == "Zip Disk (100 MB)" ||
+        text == "3 1/2'' Super LS-120 Diskette (120 MB)" || mediaType != "Custom")
+        return splitCabinetSize(text);
+    // A typed size: megabytes, as the page labels the box.
+    uint64_t whole = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (whole > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    }
+    if (i == 0) return 0;
+    uint64_t bytes = whole * 1000000ull;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        uint64_t scale = 100000;  // first decimal digit counts 100,000 bytes
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9' && scale > 0; ++i, scale /= 10)
+            bytes += static_cast<uint64_t>(text[i] - '0') * scale;
+    }
+    return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+BuildPipeline::BuildPipeline(BuildHost& host) : host_(host) {}
+
+void BuildPipeline::begin(const BuildSettings& settings) {
+    settings_ = settings;
+    while (!settings_.installFolder.empty() && isSeparator(settings_.installFolder.back()))
+        settings_.installFolder.pop_back();
+    shared_.outputFolder.clear();
+    shared_.sources.clear();
+    shared_.cabinetSize = kFirstPassCabinetSize;
+    shared_.multi = 0;
+    shared_.cancel = 0;
+    shared_.errorText.clear();
+    shared_.buildStatus = kBuildRunning;
+    displayNames_.clear();
+    mediaType_.clear();
+    mediaSizeText_.clear();
+    setupStyle_.clear();
+    autorun_ = splitPending_ = closeAtOnce_ = false;
+    singleImagePath_.clear();
+    singleImageResult_ = 0;
+    lastError_.clear();
+}
+
+void BuildPipeline::status(BuildText id) { host_.showStatus(buildText(id, host_.portuguese())); }
+
+void BuildPipeline::error(const std::string& text) {
+    lastError_ = text;
+    host_.showMessage(text, MessageKind::Error);
+}
+
+std::string BuildPipeline::readProject(const char* section, const char* key, std::size_t size) const {
+    return profile::read(settings_.projectPath, section, key, size);
+}
+
+std::string BuildPipeline::installFile(const char* name) const {
+    return settings_.installFolder + "\\" + name;
+}
+
+std::string BuildPipeline::projectBase() const { return dropLast4(settings_.projectPath); }
+
+std::string BuildPipeline::projectNameBase() const { return dropLast4(fileNameOf(settings_.projectPath)); }
+
+bool BuildPipeline::prepareOutputFolder() {
+    status(BuildText::Starting);
+    mediaType_ = readProject("BUILD", "1");
+    mediaSizeText_ = readProject("BUILD", "2");
+    setupStyle_ = readProject("BUILD", "3");
+    autorun_ = readProject("BUILD", "4") == "1";
+    // Keys 5 ("Compress Media") and 6 ("Include Glimwright") are stored for
+    // the settings page only; no step depends on them.
+
+    std::string folder = settings_.outputRoot;
+    if (folder.empty() || !isSeparator(folder.back())) folder += '\\';
+    folder += projectNameBase() + " Setup";
+    platform().createFolder(folder);
+    folder += '\\';
+    shared_.outputFolder = folder;
+
+    deleteFilesIn(folder);
+    deleteFilesIn(folder + storedCase(folder, "KESTROVA", true) + "\\");
+    return true;
+}
+
+bool BuildPipeline::appendOptional(const std::string& path, const char* warning) {
+    if (path.empty()) return true;
+    if (platform().fileExists(path)) {
+        shared_.sources.push_back(path);
+        return true;
+    }
+    host_.showMessage(warning, MessageKind::Warning);
+    return true;
+}
+
+bool BuildPipeline::appendSplashWindow(const profile::Document& project, const char* usedKey, const char* pictureKey,
+                                       const char* soundFlagKey, const char* soundKey,
+                                       const char* pictureMessage, const char* soundMessage) {
+    if (project.get("SPLASH", usedKey, 9) != "1") return true;
+    const std::string picture = project.get("SPLASH", pictureKey);
+    if (picture.find("http") == std::string::npos && !platform().fileExists(picture)) {
+        error(pictureMessage);
+        return false;
+    }
+    shared_.sources.push_back(picture);
+    if (project.get("SPLASH", soundFlagKey, 9) == "1") {
+        const std::string sound = project.get("SPLASH", soundKey);
+        if (!platform().fileExists(sound)) {
+            error(soundMessage);
+            return false;
+        }
+        shared_.sources.push_back(sound);
+    }
+    return true;
+}
+
+bool BuildPipeline::collectSources() {
+    status(BuildText::Validating);
+    profile::Document project;
+    project.load(settings_.projectPath);
+    long total = leadingNumber(project.get("FILES", "TOTAL"));
+    if (total <= 0) {
+        error(kNothingToBuildMessage);
+        return false;
+    }
+    // The files page never saves more; a hand-edited count beyond it would
+    // read keys that are not there.
+    if (total > kMaxProjectFiles) total = kMaxProjectFiles;
+    shared_.sources.reserve(static_cast<size_t>(total) + 9);
+    displayNames_.reserve(static_cast<size_t>(total));
+    for (long i = 0; i < total; ++i) {
+        const std::string n = std::to_string(i);
+        displayNames_.push_back(project.get("FILES", ("PR" + n).c_str(), kSourceSlot));
+        shared_.sources.push_back(project.get("FILES", ("PA" + n).c_str(), kSourceSlot));
+    }
+    for (size_t i = 0; i < displayNames_.size(); ++i) {
+        const std::string& entry = shared_.sources[i];
+        // "+" is a folder break for the compressor, not a file.
+        if (entry == "+" || isWebEntry(entry)) continue;
+        if (!platform().fileExists(entry)) {
+            error(fileNotFoundMessage(displayNames_[i], entry));
+            return false;
+        }
+    }
+
+    appendOptional(project.get("DIALOG", "DS1", 255), kLicenseWarning);
+    appendOptional(project.get("DIALOG", "DS2", 255), kReadmeWarning);
+    // The Welcome page's own left bitmap travels with the package so the
+    // wizard can show it; a name that leads nowhere is left out quietly.
+    const std::string leftImage = project.get("MAINWINDOW", "LeftImage", 255);
+    if (!leftImage.empty() && platform().fileExists(leftImage)) shared_.sources.push_back(leftImage);
+
+    if (project.get("MAINWINDOW", "BITMAP", 10) != "1") {
+        if (!appendSplashWindow(project, "1", "11", "5", "12", kSplashBeforeMissing, kSoundBeforeMissing))
+            return false;
+        if (!appendSplashWindow(project, "6", "13", "10", "14", kSplashAfterMissing, kSoundAfterMissing))
+            return false;
+        if (project.get("SPLASH", "1", 9) == "1" || project.get("SPLASH", "6", 9) == "1") {
+            const std::string player = installFile("KestrovaMM.exe");
+            if (!platform().fileExists(player)) {
+                error(kPlayerMissing);
+                return false;
+            }
+            shared_.sources.push_back(player);
+        }
+    }
+    // Not checked here: a missing uninstaller fails the compression on it.
+    shared_.sources.push_back(installFile("unsow.exe"));
+    return true;
+}
+
+bool BuildPipeline::checkSplashBitmap() {
+    status(BuildText::CheckingSplash);
+    const std::string bitmap = readProject("MAINWINDOW", "2");
+    if (bitmap.empty()) return true;
+    if (!platform().fileExists(bitmap)) {
+        error(kSplashBitmapMissing);
+        return false;
+    }
+    const std::string target = shared_.outputFolder + "setup.bmp";
+    if (!platform().copyFile(bitmap, target, false)) host_.copyFailed(bitmap, target);
+    return true;
+}
+
+void BuildPipeline::beginFirstPass() {
+    status(BuildText::Compacting);
+    shared_.cabinetSize = kFirstPassCabinetSize;
+    shared_.multi = 0;
+    shared_.errorText.clear();
+    shared_.buildStatus = kBuildRunning;
+    splitPending_ = mediaTypeSplits(mediaType_, mediaSizeText_);
+}
+
+void BuildPipeline::beginSplitPass() {
+    status(BuildText::Splitting);
+    shared_.multi = 1;
+    shared_.cabinetSize = splitPassCabinetSize(mediaType_, mediaSizeText_);
+    shared_.errorText.clear();
+    shared_.buildStatus = kBuildRunning;
+}
+
+int BuildPipeline::runPass() {
+    CompressionWorker worker(shared_, &host_, workerOut_);
+    worker.setThreads(workerThreads_);
+    return worker.run();
+}
+
+PollResult BuildPipeline::poll() {
+    const int s = shared_.buildStatus;
+    if (s == kBuildDone && splitPending_) {
+        shared_.buildStatus = kBuildRunning;
+        splitPending_ = false;
+        beginSplitPass();
+        return PollResult::SplitReady;
+    }
+    if (s == kBuildDone) {
+        status(BuildText::Finishing);
+        shared_.buildStatus = kBuildRunning;
+        return PollResult::Finish;
+    }
+    if (s == kBuildFailed) {
+        error(shared_.errorText);
+        return PollResult::Failed;
+    }
+    return PollResult::Running;
+}
+
+void BuildPipeline::makeSingleImage() {
+    status(BuildText::SingleImage);
+    const std::string& folder = shared_.outputFolder;
+    // 256 records of two paths each: too big for a stack.
+    auto image = std::make_unique<sfx::SingleImage>();
+    std::vector<DirEntry> entries;
+    platform().listFolder(folder, entries);
+    int added = 0;
+    for (const auto& e : entries) {
+        if (e.isDirectory || equalsNoCase(e.name, "install.exe")) continue;
+        if (added == kMaxImageFiles) break;
+        if (image->addFile((folder + e.name).c_str())) ++added;
+    }
+    singleImagePath_ = folder + projectNameBase() + ".exe";
+    singleImageResult_ = sfx::writeImageWithStub(*image, sfx::kStubResourceId,
+                                                 singleImagePath_.c_str(),
+                                                 nullptr, nullptr);
+    // The image replaces these whether or not it could be written.
+    for (const char* name : {"setup.exe", "data.tag", "file1.cab", "language.tag", "setup.bmp"})
+        platform().deleteFile(folder + storedCase(folder, name));
+}
+
+void BuildPipeline::finish() {
+    const std::string& folder = shared_.outputFolder;
+    const auto copy = [this](const std::string& from, const std::string& to) {
+        if (!platform().copyFile(from, to, false)) host_.copyFailed(from, to);
+    };
+    copy(installFile(engineForStyle(setupStyle_)), folder + "setup.exe");
+    copy(settings_.projectPath, folder + "data.tag");
+    copy(projectBase() + ".lan", folder + "language.tag");
+    if (autorun_) profile::write(folder + "autorun.inf", "Autorun", "OPEN", "setup.exe");
+    if (mediaType_ == "Single Image") makeSingleImage();
+
+    const bool pt = host_.portuguese();
+    host_.buildComplete(buildText(BuildText::CompleteTitle, pt), buildText(BuildText::CompleteStatus, pt));
+
+    platform().deleteFile(folder + storedCase(folder, "ice1.cab"));
+    rememberedFolder_ = folder;
+    rememberedSetup_ = folder + "setup.exe";
+    closeAtOnce_ = readProject("APPINFO", "Preview") == "YES";
+}
+
+void BuildPipeline::cancel() {
+    shared_.cancel = 1;
+    status(BuildText::Canceling);
+}
+
+BuildOutcome BuildPipeline::run() {
+    if (!prepareOutputFolder() || !collectSources() || !checkSplashBitmap()) return BuildOutcome::Stopped;
+    beginFirstPass();
+    for (;;) {
+        runPass();
+        if (shared_.cancel) return BuildOutcome::Cancelled;
+        switch (poll()) {
+            case PollResult::SplitReady:
+                continue;
+            case PollResult::Finish:
+                finish();
+                return BuildOutcome::Done;
+            case PollResult::Failed:
+                return BuildOutcome::Failed;
+            case PollResult::Running:
+                // A synchronous pass always ends with a status; none means
+                // the worker gave up without saying why.
+                error(shared_.errorText.empty() ? "Building error, Unable to create CAB file."
+                                                : shared_.errorText);
+                return BuildOutcome::Failed;
+        }
+    }
+}
+
+}  // namespace build
+}  // namespace kv

@@ -1,0 +1,210 @@
+// The package build: turns a project file into a package folder (cabinets,
+// setup engine, data.tag, language.tag, setup.bmp, autorun.inf, or one
+// self-extracting image).
+//
+// A logic object without window code. The builder's build dialog runs its
+// steps from window timers and the compression pass on a worker thread;
+// kestrova-build runs the same steps in sequence (run()). Both implement
+// BuildHost for the status line, message boxes and the progress bar.
+//
+// Step order and who calls what:
+//   begin(settings)            dialog opening: clears the build state
+//   prepareOutputFolder()      step 1 (timer 1)
+//   collectSources()           step 2
+//   checkSplashBitmap()        step 3
+//   beginFirstPass()           step 4, then runPass() on the worker thread
+//   poll()                     timer 2: SplitReady -> runPass() again,
+//                              Finish -> finish(), Failed -> close
+//   cancel()                   Cancel button
+// A step that returns false has shown its message: the build ends there.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "builder/build/compression_worker.h"
+#include "common/profile.h"
+
+namespace kv {
+namespace build {
+
+enum class MessageKind { Warning, Error };
+
+// Texts of the build that exist in English and Portuguese (CP1252).
+enum class BuildText {
+    Title,           // dialog title while building
+    Starting,        // step 1
+    Validating,      // step 2
+    CheckingSplash,  // step 3
+    Compacting,      // step 4
+    Splitting,       // split pass
+    Finishing,       // finish
+    SingleImage,     // single image step
+    Canceling,       // after Cancel
+    CompleteTitle,   // title once finished
+    CompleteStatus,  // status once finished
+    CancelButton,
+    OkButton,
+    OpenFolderButton,
+};
+const char* buildText(BuildText id, bool portuguese);
+
+// Messages of the build (English only, as the builder shows them).
+extern const char* const kNothingToBuildMessage;
+extern const char* const kLicenseWarning;
+extern const char* const kReadmeWarning;
+extern const char* const kSplashBeforeMissing;
+extern const char* const kSoundBeforeMissing;
+extern const char* const kSplashAfterMissing;
+extern const char* const kSoundAfterMissing;
+extern const char* const kPlayerMissing;
+extern const char* const kSplashBitmapMissing;
+// The file-not-found message of step 2 for one project file.
+std::string fileNotFoundMessage(const std::string& displayName, const std::string& sourceEntry);
+
+// Engine file in the install folder for a setup style text.
+const char* engineForStyle(const std::string& setupStyle);
+
+// Cabinet size of the split pass. Disk names keep their fixed sizes; a typed
+// size under "Custom" counts in megabytes (1,000,000 bytes, a fraction
+// allowed), as the build settings page labels it; any other media type reads
+// the text as bytes. No leading digits give 0.
+uint32_t splitPassCabinetSize(const std::string& mediaType, const std::string& mediaSizeText);
+
+// True when the media type re-packs the first pass into disk-sized cabinets.
+bool mediaTypeSplits(const std::string& mediaType, const std::string& mediaSizeText);
+
+// What the build shows and asks. The progress bar methods of BuildProgress
+// are called from the thread that runs the compression pass.
+class BuildHost : public BuildProgress {
+public:
+    virtual bool portuguese() const = 0;
+    virtual void showStatus(const std::string& text) = 0;
+    // A message box: warnings let the build go on, errors end it.
+    virtual void showMessage(const std::string& text, MessageKind kind) = 0;
+    // Finish reached: the dialog shows `title` and `status`, turns Cancel
+    // into "Ok" and shows "Open Setup Folder".
+    virtual void buildComplete(const std::string& title, const std::string& status) {}
+    // A file that Finish copies into the package could not be copied (the
+    // package lacks it). The builder shows nothing; kestrova-build warns.
+    virtual void copyFailed(const std::string& source, const std::string& target) {}
+
+    void setRange(int lower, int upper) override {}
+    void setPos(int pos) override {}
+    void step(int amount) override {}
+};
+
+struct BuildSettings {
+    std::string projectPath;    // full path of the project file
+    std::string installFolder;  // the builder's install folder (engines, unsow.exe, KestrovaMM.exe)
+    std::string outputRoot;     // folder under which "<name> Setup" is made
+};
+
+enum class PollResult {
+    Running,     // the pass has not ended yet
+    SplitReady,  // the first pass ended and the split pass is set up: run the worker again
+    Finish,      // the last pass ended: call finish()
+    Failed,      // the worker failed; its error text has been shown
+};
+
+enum class BuildOutcome {
+    Done,       // the package is complete
+    Stopped,    // a check of steps 1-3 ended the build (its message was shown)
+    Failed,     // the compression failed (its error text was shown)
+    Cancelled,  // the cancel flag stopped the worker
+};
+
+// The limit of the files page: a project holds at most this many files.
+constexpr int kMaxProjectFiles = 1000;
+// Files joined into a single image at most.
+constexpr int kMaxImageFiles = 256;
+
+class BuildPipeline {
+public:
+    explicit BuildPipeline(BuildHost& host);
+
+    // Clears the build state and takes the paths of this build.
+    void begin(const BuildSettings& settings);
+
+    bool prepareOutputFolder();  // step 1
+    bool collectSources();       // step 2
+    bool checkSplashBitmap();    // step 3
+    void beginFirstPass();       // step 4 (the worker is started by the caller)
+
+    // Runs the compression worker on the shared state, synchronously, on the
+    // calling thread (the dialog calls it on its worker thread).
+    int runPass();
+
+    // The timer-2 decision after (or while) a pass runs.
+    PollResult poll();
+
+    void finish();  // Finish steps 1 to 9
+
+    // Cancel: sets the cancel flag (the worker stops before its next entry)
+    // and shows the cancel status.
+    void cancel();
+
+    // Steps 1 to Finish in sequence, the worker on the calling thread.
+    BuildOutcome run();
+
+    // --- state ------------------------------------------------------------
+    const BuildSettings& settings() const { return settings_; }
+    const std::string& outputFolder() const { return shared_.outputFolder; }
+    const std::vector<std::string>& sources() const { return shared_.sources; }
+    const std::vector<std::string>& displayNames() const { return displayNames_; }
+    CompressionShared& shared() { return shared_; }
+    bool splitPending() const { return splitPending_; }
+    bool autorun() const { return autorun_; }
+    const std::string& mediaType() const { return mediaType_; }
+    const std::string& mediaSizeText() const { return mediaSizeText_; }
+    const std::string& setupStyle() const { return setupStyle_; }
+    // Path of the single image once finish() made one (empty otherwise).
+    const std::string& singleImagePath() const { return singleImagePath_; }
+    int singleImageResult() const { return singleImageResult_; }
+    // Kept after the build for the Preview command.
+    const std::string& rememberedOutputFolder() const { return rememberedFolder_; }
+    const std::string& rememberedSetupPath() const { return rememberedSetup_; }
+    // Finish found [APPINFO] Preview = "YES": the dialog closes at once.
+    bool closeAtOnce() const { return closeAtOnce_; }
+    // The last error message shown (empty when none).
+    const std::string& lastError() const { return lastError_; }
+
+    // Lines of the compression worker ("placed file", "Compressing:"); null
+    // keeps them out of sight. Standard output by default.
+    void setWorkerOutput(FILE* out) { workerOut_ = out; }
+    void setWorkerThreads(unsigned threads) { workerThreads_ = threads; }
+
+private:
+    void status(BuildText id);
+    void error(const std::string& text);
+    void beginSplitPass();
+    std::string readProject(const char* section, const char* key, std::size_t size = 100) const;
+    std::string installFile(const char* name) const;
+    std::string projectBase() const;  // project path less its last 4 characters
+    std::string projectNameBase() const;  // project file name less its last 4 characters
+    bool appendOptional(const std::string& path, const char* warning);
+    bool appendSplashWindow(const profile::Document& project, const char* usedKey, const char* pictureKey, const char* soundFlagKey,
+                            const char* soundKey, const char* pictureMessage,
+                            const char* soundMessage);
+    void makeSingleImage();
+
+    BuildHost& host_;
+    BuildSettings settings_;
+    CompressionShared shared_;
+    std::vector<std::string> displayNames_;
+    std::string mediaType_, mediaSizeText_, setupStyle_;
+    bool autorun_ = false;
+    bool splitPending_ = false;
+    bool closeAtOnce_ = false;
+    std::string singleImagePath_;
+    int singleImageResult_ = 0;
+    std::string rememberedFolder_, rememberedSetup_;
+    std::string lastError_;
+    FILE* workerOut_ = stdout;
+    unsigned workerThreads_ = 0;
+};
+
+}  // namespace build
+}  // namespace kv
