@@ -102,6 +102,9 @@ public:
     virtual bool regCreateKey(RegRoot root, const std::string& key) = 0;
     virtual bool regSubkeys(RegRoot root, const std::string& key, std::vector<std::string>& out) = 0;
     virtual bool regDeleteValue(RegRoot root, const std::string& key, const std::string& name) = 0;
+    // Deletes `key` only when it holds no values and no subkeys; false when it
+    // is missing, not empty or cannot be deleted.
+    virtual bool regDeleteEmptyKey(RegRoot root, const std::string& key) = 0;
 
     // --- processes and shell --------------------------------------------
     // Starts a command line; when `wait`, waits and stores the exit code.

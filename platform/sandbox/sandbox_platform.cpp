@@ -502,6 +502,18 @@ bool SandboxPlatform::regDeleteValue(RegRoot root, const std::string& key, const
     return saveRegistry();
 }
 
+bool SandboxPlatform::regDeleteEmptyKey(RegRoot root, const std::string& key) {
+    std::string lid = lower(regId(root, key));
+    auto k = reg_.find(lid);
+    if (k == reg_.end() || !k->second.empty()) return false;
+    std::string prefix = lid + "\\";
+    for (const auto& other : reg_)
+        if (other.first.compare(0, prefix.size(), prefix) == 0) return false;
+    reg_.erase(k);
+    regKeyNames_.erase(lid);
+    return saveRegistry();
+}
+
 // --- processes and shell ------------------------------------------------------
 
 bool SandboxPlatform::startProcess(const std::string& commandLine, const std::string& workingDir,
