@@ -280,6 +280,7 @@ private:
     bool breakCabinet(const Block& b);
     bool moveToNextCabinet(const std::string& next);
     bool processBlocks(unsigned count);
+    bool processFull();
     bool writeBlock(Block& b);
     bool writeData(const uint8_t* data, uint16_t cbData, uint16_t cbUncomp, uint32_t sum);
     void listFolderFiles(uint16_t index, bool continuesToNext, uint32_t nextStart);
@@ -577,8 +578,26 @@ bool CabWriterImpl::addFile(const std::string& src, const std::string& storedNam
         }
     }
     std::fclose(f);
+    // The threshold counts compressed bytes: when the blocks still waiting
+    // could reach it, compress them now to know.
+    uint64_t waiting = uint64_t(filled_) * kBlockMax + slots_[filled_]->n + 7u * (filled_ + 1u);
+    if (!folderSpanned_ && folderCompressed_ < params_.folderThreshold &&
+        folderCompressed_ + waiting >= params_.folderThreshold && !processFull())
+        return false;
     if (folderSpanned_ || folderCompressed_ >= params_.folderThreshold) return flushFolder();
     return true;
+}
+
+// Compresses and writes the full blocks waiting; the block being filled
+// stays and moves to the front.
+bool CabWriterImpl::processFull() {
+    unsigned count = filled_;
+    if (count == 0) return true;
+    bool ok = processBlocks(count);
+    for (unsigned i = 0; i < count; ++i) slots_[i]->n = 0;
+    std::swap(slots_[0], slots_[count]);
+    filled_ = 0;
+    return ok;
 }
 
 bool CabWriterImpl::flushFolder() {
