@@ -168,6 +168,16 @@ uint32_t splitPassCabinetSize(const std::string& mediaType, const std::string& t
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
+BuildSettings builderSettings(const std::string& projectPath) {
+    BuildSettings s;
+    s.projectPath = projectPath;
+    if (!platform().regRead(RegRoot::LocalMachine, kSettingsKey, "PATH", s.installFolder))
+        s.installFolder.clear();
+    if (!platform().regRead(RegRoot::LocalMachine, kSettingsKey, "PATHSETUP", s.outputRoot))
+        s.outputRoot.clear();
+    return s;
+}
+
 BuildPipeline::BuildPipeline(BuildHost& host) : host_(host) {}
 
 void BuildPipeline::begin(const BuildSettings& settings) {

@@ -102,6 +102,12 @@ struct BuildSettings {
     std::string outputRoot;     // folder under which "<name> Setup" is made
 };
 
+// The builder's settings key (HKEY_LOCAL_MACHINE) and the two values a build reads.
+constexpr const char* kSettingsKey = "Software\\Corvantis\\Corvantis Kestrova";
+// The settings of a build in the builder: `PATH` as the install folder,
+// `PATHSETUP` as the output root (each empty when it cannot be read).
+BuildSettings builderSettings(const std::string& projectPath);
+
 enum class PollResult {
     Running,     // the pass has not ended yet
     SplitReady,  // the first pass ended and the split pass is set up: run the worker again

@@ -43,8 +43,6 @@ const char* const kUsage =
 #endif
     "  --portuguese          status texts in Portuguese\n";
 
-const char* const kSettingsKey = "Software\\Corvantis\\Corvantis Kestrova";
-
 kv::build::BuildPipeline* g_pipeline = nullptr;
 
 extern "C" void onInterrupt(int) {
@@ -245,9 +243,7 @@ int runBuild(int argc, char** argv) {
         return 1;
     }
 #ifdef _WIN32
-    if (outputRoot.empty()) os.regRead(kv::RegRoot::LocalMachine, kSettingsKey, "PATHSETUP", outputRoot);
-#else
-    (void)kSettingsKey;  // no registry here: the current folder
+    if (outputRoot.empty()) outputRoot = kv::build::builderSettings(project).outputRoot;
 #endif
     if (outputRoot.empty()) outputRoot = os.currentFolder();
     outputRoot = absolute(outputRoot);

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# End to end: the real kestrova-build binary builds the example project into a
+# package; the package folder is checked file by file, the cabinets with
+# cabextract (an independent reader), and the failure paths by exit status
+# and message.
+# Usage: example_package.sh KESTROVA_BUILD WORKDIR
+set -uo pipefail
+builder=${1:?}
+work=${2:?}
+top=$(cd "$(dirname "$0")/../.." && pwd)
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check_same() {  # file, expected file
+  cmp -s "$1" "$2" || fail "$1 differs from $2"
+}
+
+rm -rf "$work"
+mkdir -p "$work/install" "$work/out"
+project=$("$top/examples/demo/make-project.sh" "$work/project" i686) || { echo "FAIL: make-project" >&2; exit 1; }
+files="$work/project/files"
+
+# An install folder of our own: the engines and the uninstaller are stand-ins,
+# the test is about what the build does with them.
+for f in setup.exe wrenwide.exe wrenlet.exe hushrun.exe unsow.exe; do
+  printf 'MZ stand-in for %s\n' "$f" > "$work/install/$f"
+done
+
+# --- the example builds -------------------------------------------------------
+"$builder" --install-folder "$work/install" --output-root "$work/out" "$project" \
+  > "$work/stdout.txt" 2> "$work/stderr.txt"
+rc=$?
+[ $rc -eq 0 ] || { cat "$work/stderr.txt" >&2; fail "kestrova-build exited $rc"; }
+pkg="$work/out/Demo Setup"
+grep -q "^Package: $pkg/\$" "$work/stdout.txt" || fail "no 'Package:' line naming $pkg/"
+[ ! -s "$work/stderr.txt" ] || { cat "$work/stderr.txt" >&2; fail "warnings on a complete project"; }
+
+listing=$(cd "$pkg" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "autorun.inf data.tag file1.CAB language.tag setup.bmp setup.exe " ] ||
+  fail "package folder holds: $listing"
+check_same "$pkg/data.tag" "$project"
+check_same "$pkg/language.tag" "$work/project/Demo.lan"
+check_same "$pkg/setup.bmp" "$files/splash.bmp"
+check_same "$pkg/setup.exe" "$work/install/setup.exe"
+printf '[Autorun]\r\nOPEN=setup.exe\r\n' > "$work/autorun.expected"
+check_same "$pkg/autorun.inf" "$work/autorun.expected"
+
+cabextract -q -t "$pkg/file1.CAB" > "$work/cabtest.txt" 2>&1 || { cat "$work/cabtest.txt" >&2; fail "cabextract -t"; }
+mkdir -p "$work/x"
+cabextract -q -d "$work/x" "$pkg/file1.CAB" || fail "cabextract"
+names=$(cd "$work/x" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[ "$names" = "changes.txt cities.csv colors.dat demo.exe kvdemo.dll license.txt manual.txt readme.txt unsow.exe welcome.bmp " ] ||
+  fail "cabinet holds: $names"
+for pair in demo.exe:demo.exe manual.txt:docs/manual.txt changes.txt:docs/changes.txt \
+            cities.csv:data/cities.csv colors.dat:data/colors.dat kvdemo.dll:kvdemo.dll \
+            license.txt:license.txt readme.txt:readme.txt welcome.bmp:welcome.bmp; do
+  check_same "$work/x/${pair%%:*}" "$files/${pair#*:}"
+done
+check_same "$work/x/unsow.exe" "$work/install/unsow.exe"
+
+# --- a missing engine is named, the build still ends -----------------------------
+rm "$work/install/setup.exe"
+"$builder" --install-folder "$work/install" --output-root "$work/out" "$project" \
+  > "$work/stdout2.txt" 2> "$work/stderr2.txt"
+rc=$?
+[ $rc -eq 0 ] || fail "missing engine: exit $rc"
+grep -q "warning: .*/install/setup.exe not found" "$work/stderr2.txt" || fail "no warning naming setup.exe"
+[ ! -e "$pkg/setup.exe" ] || fail "setup.exe left from the earlier build"
+
+# --- a missing source ends the build with the build's own message -----------------
+rm "$files/docs/changes.txt"
+"$builder" --install-folder "$work/install" --output-root "$work/out" "$project" \
+  > "$work/stdout3.txt" 2> "$work/stderr3.txt"
+rc=$?
+[ $rc -ne 0 ] || fail "missing source: exit 0"
+grep -q "ERROR: FILE NOT FOUND!" "$work/stderr3.txt" || fail "no file-not-found message"
+grep -q "^Path:$files/docs/changes.txt\$" "$work/stderr3.txt" || fail "message does not name the path"
+[ -z "$(ls -A "$pkg")" ] || fail "the stopped build left files in the package folder"
+
+# --- usage errors ---------------------------------------------------------------------
+"$builder" > /dev/null 2>&1
+[ $? -eq 2 ] || fail "no project: expected exit 2"
+"$builder" "$work/none.psi" > /dev/null 2> "$work/stderr4.txt"
+[ $? -eq 1 ] || fail "missing project: expected exit 1"
+grep -q "project file not found" "$work/stderr4.txt" || fail "missing project not named"
+
+if [ $failures -ne 0 ]; then
+  echo "example_package: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "example_package: all checks passed"

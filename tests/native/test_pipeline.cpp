@@ -1,0 +1,562 @@
+// The package build against a sandbox machine: what lands in the package
+// folder, byte for byte, and what the build says on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builder/build/pipeline.h"
+#include "builder/build/single_image.h"
+#include "common/cab/cab_reader.h"
+#include "common/profile.h"
+#include "sandbox_fixture.h"
+
+namespace kv::build {
+namespace {
+
+const char* const kInstall = "C:\\Kestrova";
+const char* const kOutputRoot = "C:\\Setups";
+const char* const kProject = "C:\\Kestrova\\Demo.psi";
+const char* const kOut = "C:\\Setups\\Demo Setup\\";
+const char* const kSrc = "C:\\src\\";
+
+struct Message {
+    std::string text;
+    MessageKind kind;
+};
+
+class RecordingHost : public BuildHost {
+public:
+    bool pt = false;
+    std::vector<std::string> statuses;
+    std::vector<Message> messages;
+    std::vector<std::pair<std::string, std::string>> copyFailures;
+    std::string completeTitle, completeStatus;
+    int rangeUpper = -1;
+    int stepped = 0;
+
+    bool portuguese() const override { return pt; }
+    void showStatus(const std::string& t) override { statuses.push_back(t); }
+    void showMessage(const std::string& t, MessageKind k) override { messages.push_back({t, k}); }
+    void buildComplete(const std::string& title, const std::string& status) override {
+        completeTitle = title;
+        completeStatus = status;
+    }
+    void copyFailed(const std::string& s, const std::string& t) override { copyFailures.push_back({s, t}); }
+    void setRange(int, int upper) override { rangeUpper = upper; }
+    void step(int amount) override { stepped += amount; }
+};
+
+using Section = std::vector<std::pair<std::string, std::string>>;
+
+class PipelineTest : public test::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        for (const char* f : {"C:\\Kestrova", "C:\\Setups", "C:\\src", "C:\\src\\one", "C:\\src\\two"})
+            ASSERT_TRUE(platform().createFolder(f)) << f;
+        for (const char* engine : {"setup.exe", "wrenwide.exe", "wrenlet.exe", "hushrun.exe"})
+            writeFile(std::string(kInstall) + "\\" + engine, std::string("ENGINE ") + engine);
+        writeFile(std::string(kInstall) + "\\unsow.exe", "MZ uninstaller");
+        writeFile(std::string(kInstall) + "\\Demo.lan", "[LANGUAGE]\r\n1=Next >\r\n");
+        pipeline_ = std::make_unique<BuildPipeline>(host_);
+        pipeline_->setWorkerOutput(nullptr);
+        pipeline_->setWorkerThreads(2);
+    }
+
+    // A source file under C:\src with the given bytes; returns its path.
+    std::string source(const std::string& name, const std::string& bytes) {
+        std::string path = kSrc + name;
+        writeFile(path, bytes);
+        return path;
+    }
+
+    // Writes the project: [FILES] from (display name, source) pairs, then the
+    // other sections as given.
+    void writeProject(const std::vector<std::pair<std::string, std::string>>& files,
+                      const std::vector<std::pair<std::string, Section>>& sections = {},
+                      const std::string& path = kProject) {
+        profile::Document d;
+        for (size_t i = 0; i < files.size(); ++i) {
+            d.set("FILES", "PR" + std::to_string(i), files[i].first);
+            d.set("FILES", "PA" + std::to_string(i), files[i].second);
+            d.set("FILES", "ON" + std::to_string(i), "Program Files\\" + files[i].first + "\\");
+        }
+        d.set("FILES", "TOTAL", std::to_string(files.size()));
+        for (const auto& s : sections)
+            for (const auto& kv : s.second) d.set(s.first, kv.first, kv.second);
+        ASSERT_TRUE(d.save(path));
+    }
+
+    BuildOutcome build(const std::string& project = kProject) {
+        pipeline_->begin({project, kInstall, kOutputRoot});
+        return pipeline_->run();
+    }
+
+    std::vector<std::string> filesIn(const std::string& folder) {
+        std::vector<DirEntry> entries;
+        std::vector<std::string> names;
+        if (!platform().listFolder(folder, entries)) return {"<no folder>"};
+        for (const auto& e : entries)
+            if (!e.isDirectory) names.push_back(e.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Extracts a cabinet set into a fresh folder; returns (name, bytes) sorted by name.
+    std::vector<std::pair<std::string, std::string>> extract(const std::string& cabinet) {
+        const std::string dest = "C:\\extract" + std::to_string(++extractions_) + "\\";
+        EXPECT_TRUE(platform().createFolder(dest));
+        EXPECT_EQ(cab::extractCabinetSet(cabinet, dest), cab::CabReadError::None) << cabinet;
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& n : filesIn(dest)) out.push_back({n, readFile(dest + n)});
+        return out;
+    }
+
+    bool exists(const std::string& path) { return platform().fileExists(path); }
+
+    RecordingHost host_;
+    std::unique_ptr<BuildPipeline> pipeline_;
+    int extractions_ = 0;
+};
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(rng() & 0xFF);
+    return s;
+}
+
+// --- step 1 and the nothing-to-build end ---------------------------------------
+
+TEST_F(PipelineTest, ProjectWithoutFilesLeavesOnlyTheEmptiedFolder) {
+    // Leftovers of an earlier build: files are deleted, subfolders stay.
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup"));
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\KESTROVA"));
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\keep"));
+    writeFile(std::string(kOut) + "file1.CAB", "old cabinet");
+    writeFile(std::string(kOut) + "setup.exe", "old engine");
+    writeFile(std::string(kOut) + "KESTROVA\\welcome.tag", "old");
+    writeFile(std::string(kOut) + "keep\\mine.txt", "kept");
+
+    for (const char* total : {"0", ""}) {
+        SCOPED_TRACE(std::string("TOTAL=") + total);
+        host_.messages.clear();
+        writeProject({}, {{"FILES", {{"TOTAL", total}}}, {"DIALOG", {{"DS1", "C:\\src\\none.txt"}}}});
+        EXPECT_EQ(build(), BuildOutcome::Stopped);
+        ASSERT_EQ(host_.messages.size(), 1u);
+        EXPECT_EQ(host_.messages[0].text,
+                  "Nothing to build!\n\nClick 'Components and Files' in treeview, then\n"
+                  "drag and drop some files in File Groups.");
+        EXPECT_EQ(host_.messages[0].kind, MessageKind::Error);
+        EXPECT_TRUE(filesIn(kOut).empty());
+        EXPECT_TRUE(filesIn(std::string(kOut) + "KESTROVA\\").empty());
+        EXPECT_EQ(readFile(std::string(kOut) + "keep\\mine.txt"), "kept");
+    }
+    EXPECT_EQ(host_.statuses.back(), "Validating Data...");
+}
+
+// --- the main path -------------------------------------------------------------
+
+TEST_F(PipelineTest, PackageHoldsEngineDataLanguageSplashAutorunAndCabinet) {
+    const std::string big = randomBytes(100000, 1);  // spans several 32 KiB blocks
+    const std::string a = source("one\\app.exe", "MZ application");
+    const std::string b = source("two\\data.bin", big);
+    const std::string c = source("one\\empty.txt", "");
+    const std::string license = source("license.txt", "the license");
+    const std::string readme = source("readme.txt", "read me");
+    const std::string bmp = source("splash.bmp", "BM splash");
+    writeProject({{"app.exe", a},
+                  {"http://example.com/extra.zip", "http://example.com/extra.zip"},
+                  {"data.bin", b},
+                  {"+", "+"},
+                  {"ftp://example.com/f.txt", "ftp://example.com/f.txt"},
+                  {"empty.txt", c}},
+                 {{"DIALOG", {{"DS1", license}, {"DS2", readme}}},
+                  {"MAINWINDOW", {{"2", bmp}, {"BITMAP", "1"}}},
+                  {"BUILD", {{"1", "Package"}, {"3", "Windows 2000 Style (Default)"}, {"4", "1"}}},
+                  {"APPINFO", {{"Preview", "NO"}}}});
+
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_TRUE(host_.messages.empty());
+    EXPECT_TRUE(host_.copyFailures.empty());
+
+    // Web entries and the folder break pass the check and stay in the list;
+    // the build appends license, read-me and the uninstaller.
+    const std::vector<std::string> expectedSources = {
+        a, "http://example.com/extra.zip", b, "+", "ftp://example.com/f.txt", c, license, readme,
+        "C:\\Kestrova\\unsow.exe"};
+    EXPECT_EQ(pipeline_->sources(), expectedSources);
+    EXPECT_EQ(host_.rangeUpper, static_cast<int>(expectedSources.size()) * 10);
+
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"autorun.inf", "data.tag", "file1.CAB",
+                                                       "language.tag", "setup.bmp", "setup.exe"}));
+    EXPECT_EQ(readFile(std::string(kOut) + "setup.exe"), "ENGINE setup.exe");
+    EXPECT_EQ(readFile(std::string(kOut) + "data.tag"), readFile(kProject));
+    EXPECT_EQ(readFile(std::string(kOut) + "language.tag"), "[LANGUAGE]\r\n1=Next >\r\n");
+    EXPECT_EQ(readFile(std::string(kOut) + "setup.bmp"), "BM splash");
+    EXPECT_EQ(readFile(std::string(kOut) + "autorun.inf"), "[Autorun]\r\nOPEN=setup.exe\r\n");
+
+    const auto files = extract(std::string(kOut) + "file1.CAB");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"app.exe", "MZ application"}, {"data.bin", big},       {"empty.txt", ""},
+        {"license.txt", "the license"}, {"readme.txt", "read me"}, {"unsow.exe", "MZ uninstaller"}};
+    EXPECT_EQ(files, expected);
+
+    EXPECT_EQ(host_.statuses,
+              (std::vector<std::string>{"Starting Process...", "Validating Data...",
+                                        "Checking Splash Screen...", "Compacting Files...",
+                                        "Finishing Building..."}));
+    EXPECT_EQ(host_.completeTitle, "Build Complete!");
+    EXPECT_EQ(host_.completeStatus, "Click Ok to close.");
+    EXPECT_EQ(pipeline_->rememberedOutputFolder(), kOut);
+    EXPECT_EQ(pipeline_->rememberedSetupPath(), std::string(kOut) + "setup.exe");
+    EXPECT_FALSE(pipeline_->closeAtOnce());
+}
+
+TEST_F(PipelineTest, PortugueseInterfaceShowsPortugueseTexts) {
+    host_.pt = true;
+    writeProject({{"a.txt", source("a.txt", "a")}});
+    ASSERT_EQ(build(), BuildOutcome::Done);
+    EXPECT_EQ(host_.statuses,
+              (std::vector<std::string>{"Iniciando Processo...", "Verificando Arquivos...",
+                                        "Verificando Splash Screen...", "Compactando Arquivos...",
+                                        "Finalizando Constru\xE7\xE3o..."}));
+    EXPECT_EQ(host_.completeTitle, "Instala\xE7\xE3o Completa!");
+    EXPECT_EQ(host_.completeStatus, "Clique Ok para fechar.");
+}
+
+// --- Finish: the engine by setup style, missing copies, Preview -------------------
+
+TEST_F(PipelineTest, SetupStyleChoosesTheEngineCopiedAsSetupExe) {
+    const std::string a = source("a.txt", "a");
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"Windows 2000 Style (Default)", "ENGINE setup.exe"},
+        {"Windows 2000 Style - Wrenkit 176kb", "ENGINE wrenwide.exe"},
+        {"Kestrova Style - Wrenkit 80kb", "ENGINE wrenlet.exe"},
+        {"Silent Install", "ENGINE hushrun.exe"},
+        {"", "ENGINE setup.exe"},
+        {"silent install", "ENGINE setup.exe"},  // compared exactly
+        {"Compact", "ENGINE setup.exe"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE("style '" + row.first + "'");
+        writeProject({{"a.txt", a}}, {{"BUILD", {{"3", row.first}}}});
+        ASSERT_EQ(build(), BuildOutcome::Done);
+        EXPECT_EQ(readFile(std::string(kOut) + "setup.exe"), row.second);
+        // No autorun flag: no autorun.inf.
+        EXPECT_FALSE(exists(std::string(kOut) + "autorun.inf"));
+    }
+}
+
+TEST_F(PipelineTest, MissingEngineAndLanguageFileAreReportedAndLeftOut) {
+    platform().deleteFile("C:\\Kestrova\\hushrun.exe");
+    platform().deleteFile("C:\\Kestrova\\Demo.lan");
+    writeProject({{"a.txt", source("a.txt", "a")}}, {{"BUILD", {{"3", "Silent Install"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done);
+    EXPECT_EQ(host_.copyFailures,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"C:\\Kestrova\\hushrun.exe", std::string(kOut) + "setup.exe"},
+                  {"C:\\Kestrova\\Demo.lan", std::string(kOut) + "language.tag"}}));
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB"}));
+}
+
+TEST_F(PipelineTest, PreviewFlagClosesAtOnce) {
+    const std::string a = source("a.txt", "a");
+    for (const auto& row : std::vector<std::pair<std::string, bool>>{
+             {"YES", true}, {"NO", false}, {"yes", false}, {"", false}}) {
+        SCOPED_TRACE("Preview=" + row.first);
+        writeProject({{"a.txt", a}}, {{"APPINFO", {{"Preview", row.first}}}});
+        ASSERT_EQ(build(), BuildOutcome::Done);
+        EXPECT_EQ(pipeline_->closeAtOnce(), row.second);
+        EXPECT_EQ(readFile(std::string(kOut) + "data.tag"), readFile(kProject));
+    }
+}
+
+// --- step 2: checks ----------------------------------------------------------
+
+TEST_F(PipelineTest, FirstMissingSourceStopsTheBuildWithItsMessage) {
+    const std::string a = source("a.txt", "a");
+    writeProject({{"a.txt", a},
+                  {"b.txt", "C:\\src\\missing\\b.txt"},
+                  {"c.txt", "C:\\src\\c.txt"}},
+                 {{"BUILD", {{"4", "1"}}}});
+    EXPECT_EQ(build(), BuildOutcome::Stopped);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(host_.messages[0].text,
+              "ERROR: FILE NOT FOUND!\n\nThe file 'b.txt' was not found by Kestrova.\n"
+              "Please verify if the program exists in your directory.\n\n"
+              "FileName:b.txt\nPath:C:\\src\\missing\\b.txt\n\n"
+              "Go to 'Components and Files', right-click this file, and select 'Delete Item'.\n"
+              "Build canceled.");
+    EXPECT_EQ(pipeline_->lastError(), host_.messages[0].text);
+    EXPECT_TRUE(filesIn(kOut).empty());
+}
+
+TEST_F(PipelineTest, MissingLicenseAndReadmeWarnAndTheBuildGoesOn) {
+    const std::string a = source("a.txt", "a");
+    writeProject({{"a.txt", a}},
+                 {{"DIALOG", {{"DS1", "C:\\src\\license.txt"}, {"DS2", "C:\\docs\\readme.txt"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done);
+    ASSERT_EQ(host_.messages.size(), 2u);
+    EXPECT_EQ(host_.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(host_.messages[0].text,
+              "License file not found...\n\nIf you want to add the License Agreement, click "
+              "'Dialog Boxes' in tree view, then click 'License Agreement'.\nClick browse then "
+              "select some .txt file\n\n\nKestrova will continue to build your installation. "
+              "Click OK");
+    EXPECT_EQ(host_.messages[1].kind, MessageKind::Warning);
+    EXPECT_EQ(host_.messages[1].text,
+              "Read-me file not found...\n\nIf you want to add the Read-me file, click 'Dialog "
+              "Boxes' in tree view, then click 'Readme Information'.\nClick browse then select "
+              "some .txt file\n\n\nKestrova will continue to build your installation. Click OK");
+    const auto files = extract(std::string(kOut) + "file1.CAB");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].first, "a.txt");
+    EXPECT_EQ(files[1].first, "unsow.exe");
+}
+
+TEST_F(PipelineTest, WelcomeLeftBitmapIsPackedWhenItExists) {
+    const std::string a = source("a.txt", "a");
+    const std::string left = source("left.bmp", "BM left");
+    writeProject({{"a.txt", a}}, {{"MAINWINDOW", {{"LeftImage", left}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done);
+    EXPECT_EQ(pipeline_->sources(), (std::vector<std::string>{a, left, "C:\\Kestrova\\unsow.exe"}));
+    const auto files = extract(std::string(kOut) + "file1.CAB");
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[1], std::make_pair(std::string("left.bmp"), std::string("BM left")));
+
+    // A name that leads nowhere is left out without a word.
+    writeProject({{"a.txt", a}}, {{"MAINWINDOW", {{"LeftImage", "C:\\src\\gone.bmp"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done);
+    EXPECT_TRUE(host_.messages.empty());
+    EXPECT_EQ(pipeline_->sources(), (std::vector<std::string>{a, "C:\\Kestrova\\unsow.exe"}));
+}
+
+struct SplashCase {
+    const char* name;
+    Section splash;
+    const char* bitmapMode;  // [MAINWINDOW] BITMAP
+    bool player;             // KestrovaMM.exe in the install folder
+    const char* message;     // the stopping message, or null
+    std::vector<std::string> appended;  // entries after the project's file, before unsow.exe
+};
+
+TEST_F(PipelineTest, MultimediaSplashChecks) {
+    const std::string a = source("a.txt", "a");
+    const std::string pic1 = source("before.gif", "GIF1");
+    const std::string snd1 = source("before.wav", "RIFF1");
+    const std::string pic2 = source("after.avi", "RIFF2");
+    const std::string snd2 = source("after.wav", "RIFF3");
+    const std::string player = "C:\\Kestrova\\KestrovaMM.exe";
+    const std::vector<SplashCase> cases = {
+        {"bitmap mode skips every check", {{"1", "1"}, {"11", "C:\\none.gif"}}, "1", false, nullptr, {}},
+        {"no window on", {{"1", "0"}, {"6", "0"}}, "0", false, nullptr, {}},
+        {"before picture missing", {{"1", "1"}, {"11", "C:\\none.gif"}}, "0", true,
+         kSplashBeforeMissing, {}},
+        {"before picture by URL", {{"1", "1"}, {"11", "see http://example.com/a.gif"}}, "0", true,
+         nullptr, {"see http://example.com/a.gif", player}},
+        {"before sound missing", {{"1", "1"}, {"11", pic1}, {"5", "1"}, {"12", "C:\\none.wav"}}, "",
+         true, kSoundBeforeMissing, {}},
+        {"after picture missing", {{"6", "1"}, {"13", "C:\\none.avi"}}, "0", true,
+         kSplashAfterMissing, {}},
+        {"after sound missing", {{"6", "1"}, {"13", pic2}, {"10", "1"}, {"14", ""}}, "0", true,
+         kSoundAfterMissing, {}},
+        {"player missing", {{"1", "1"}, {"11", pic1}}, "0", false, kPlayerMissing, {}},
+        {"both windows with sound", {{"1", "1"}, {"11", pic1}, {"5", "1"}, {"12", snd1},
+                                     {"6", "1"}, {"13", pic2}, {"10", "1"}, {"14", snd2}},
+         "0", true, nullptr, {pic1, snd1, pic2, snd2, player}},
+        {"sound flag off leaves the sound out", {{"6", "1"}, {"13", pic2}, {"10", "0"}, {"14", snd2}},
+         "0", true, nullptr, {pic2, player}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.messages.clear();
+        if (c.player) writeFile(player, "MZ player");
+        else platform().deleteFile(player);
+        writeProject({{"a.txt", a}}, {{"SPLASH", c.splash}, {"MAINWINDOW", {{"BITMAP", c.bitmapMode}}}});
+        pipeline_->begin({kProject, kInstall, kOutputRoot});
+        ASSERT_TRUE(pipeline_->prepareOutputFolder());
+        const bool passed = pipeline_->collectSources();
+        if (c.message) {
+            EXPECT_FALSE(passed);
+            ASSERT_EQ(host_.messages.size(), 1u);
+            EXPECT_EQ(host_.messages[0].text, c.message);
+            EXPECT_EQ(host_.messages[0].kind, MessageKind::Error);
+            continue;
+        }
+        EXPECT_TRUE(passed);
+        EXPECT_TRUE(host_.messages.empty());
+        std::vector<std::string> expected = {a};
+        expected.insert(expected.end(), c.appended.begin(), c.appended.end());
+        expected.push_back("C:\\Kestrova\\unsow.exe");
+        EXPECT_EQ(pipeline_->sources(), expected);
+    }
+}
+
+TEST_F(PipelineTest, MissingSplashBitmapStopsTheBuild) {
+    writeProject({{"a.txt", source("a.txt", "a")}}, {{"MAINWINDOW", {{"2", "C:\\src\\none.bmp"}}}});
+    EXPECT_EQ(build(), BuildOutcome::Stopped);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text,
+              "Splash Screen not found...\n\nPlease click 'Main Window' in tree view,\n"
+              "Click browse then select some .bmp file\n");
+    EXPECT_EQ(host_.statuses.back(), "Checking Splash Screen...");
+    EXPECT_TRUE(filesIn(kOut).empty());
+}
+
+// --- worker outcomes ---------------------------------------------------------------
+
+TEST_F(PipelineTest, MissingUninstallerFailsTheCompressionWithTheWorkersText) {
+    platform().deleteFile("C:\\Kestrova\\unsow.exe");
+    writeProject({{"a.txt", source("a.txt", "a")}});
+    EXPECT_EQ(build(), BuildOutcome::Failed);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(host_.messages[0].text,
+              "Building error, File not found...\nC:\\Kestrova\\unsow.exe\n"
+              "Please verify 'Components and Files'.");
+    EXPECT_FALSE(exists(std::string(kOut) + "setup.exe"));
+    EXPECT_FALSE(exists(std::string(kOut) + "data.tag"));
+}
+
+TEST_F(PipelineTest, CancelStopsTheWorkerBeforeItsNextEntry) {
+    writeProject({{"a.txt", source("a.txt", "a")}});
+    pipeline_->begin({kProject, kInstall, kOutputRoot});
+    ASSERT_TRUE(pipeline_->prepareOutputFolder());
+    ASSERT_TRUE(pipeline_->collectSources());
+    ASSERT_TRUE(pipeline_->checkSplashBitmap());
+    pipeline_->beginFirstPass();
+    pipeline_->cancel();
+    EXPECT_EQ(host_.statuses.back(), "Please Wait, Canceling Build...");
+    pipeline_->runPass();
+    EXPECT_EQ(pipeline_->shared().buildStatus.load(), kBuildRunning);
+    EXPECT_EQ(pipeline_->poll(), PollResult::Running);
+    EXPECT_FALSE(exists(std::string(kOut) + "setup.exe"));
+}
+
+// --- split pass ----------------------------------------------------------------------
+
+TEST(SplitPass, CabinetSizeOfTheMediaSizeText) {
+    struct Row {
+        const char* type;
+        const char* text;
+        uint32_t bytes;
+    };
+    const Row rows[] = {
+        {"Custom", "3 1/2'' High Density Floppy (1.44 MB)", 1400000u},
+        {"Custom", "Zip Disk (100 MB)", 10000000u},
+        {"Custom", "3 1/2'' Super LS-120 Diskette (120 MB)", 12000000u},
+        {"Custom", "100", 100000000u},  // megabytes, as the page labels the box
+        {"Custom", "1.5", 1500000u},
+        {"Custom", "650MB", 650000000u},
+        {"Custom", "MB 100", 0u},
+        {"Custom", "99999", 0xFFFFFFFFu},  // beyond 32 bits: the largest size
+        {"Package", "250000", 250000u},    // outside Custom the text is bytes
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(splitPassCabinetSize(r.type, r.text), r.bytes) << r.type << " / " << r.text;
+}
+
+TEST(SplitPass, OnlyCustomWithASizeSplits) {
+    EXPECT_TRUE(mediaTypeSplits("Custom", "100"));
+    EXPECT_TRUE(mediaTypeSplits("Custom", "Zip Disk (100 MB)"));
+    EXPECT_FALSE(mediaTypeSplits("Custom", ""));
+    for (const char* t : {"Package", "Single Image", "CD-ROM", "DVD", "", "custom"})
+        EXPECT_FALSE(mediaTypeSplits(t, "650")) << t;
+}
+
+TEST_F(PipelineTest, CustomMediaSplitsIntoDiskSizedCabinetsAndDropsIce1) {
+    // 2.6 MB that does not compress: three 1 MB disks.
+    const std::string a = source("one\\a.bin", randomBytes(1300000, 7));
+    const std::string b = source("two\\b.bin", randomBytes(1300000, 8));
+    const std::string c = source("c.txt", "small");
+    writeProject({{"a.bin", a}, {"b.bin", b}, {"c.txt", c}},
+                 {{"BUILD", {{"1", "Custom"}, {"2", "1"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(std::count(host_.statuses.begin(), host_.statuses.end(), "Please Wait, Spliting Files..."), 1);
+    EXPECT_EQ(pipeline_->shared().cabinetSize, 1000000u);
+
+    const auto names = filesIn(kOut);
+    EXPECT_EQ(names, (std::vector<std::string>{"data.tag", "language.tag", "multi1.CAB", "multi2.CAB",
+                                               "multi3.CAB", "setup.exe"}));
+    for (const auto& n : names) {
+        if (n.compare(0, 5, "multi") != 0) continue;
+        uint64_t size = 0;
+        ASSERT_TRUE(platform().fileSize(kOut + n, size));
+        EXPECT_LE(size, 1000000u) << n;
+        EXPECT_GT(size, 250000u) << n;
+    }
+    // The disks carry ice1.cab, which carries the sources.
+    const auto outer = extract(std::string(kOut) + "multi1.CAB");
+    ASSERT_EQ(outer.size(), 1u);
+    ASSERT_EQ(outer[0].first, "ice1.cab");
+    writeFile("C:\\ice1.cab", outer[0].second);
+    const auto inner = extract("C:\\ice1.cab");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a.bin", readFile(a)}, {"b.bin", readFile(b)}, {"c.txt", "small"}, {"unsow.exe", "MZ uninstaller"}};
+    EXPECT_EQ(inner, expected);
+}
+
+TEST_F(PipelineTest, MediaTypesOtherThanCustomDoNotSplit) {
+    const std::string a = source("a.txt", "a");
+    for (const char* type : {"Package", "CD-ROM", "DVD"}) {
+        SCOPED_TRACE(type);
+        writeProject({{"a.txt", a}}, {{"BUILD", {{"1", type}, {"2", "3 1/2'' High Density Floppy (1.44 MB)"}}}});
+        ASSERT_EQ(build(), BuildOutcome::Done);
+        EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "language.tag", "setup.exe"}));
+    }
+}
+
+// --- single image and odd project names -------------------------------------------------
+
+TEST_F(PipelineTest, SingleImageReplacesThePackageFiles) {
+    const std::string a = source("a.txt", "alpha");
+    const std::string bmp = source("splash.bmp", "BM");
+    writeProject({{"a.txt", a}},
+                 {{"BUILD", {{"1", "Single Image"}, {"4", "1"}}}, {"MAINWINDOW", {{"2", bmp}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_NE(std::find(host_.statuses.begin(), host_.statuses.end(), "Creating Single Image..."),
+              host_.statuses.end());
+    // autorun.inf is not among the replaced files: it stays beside the image.
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"Demo.exe", "autorun.inf"}));
+    ASSERT_EQ(pipeline_->singleImageResult(), sfx::kSuccess);
+    EXPECT_EQ(pipeline_->singleImagePath(), std::string(kOut) + "Demo.exe");
+
+    auto image = std::make_unique<sfx::SingleImage>();
+    ASSERT_EQ(image->readDirectory((std::string(kOut) + "Demo.exe").c_str()), sfx::kSuccess);
+    std::vector<std::string> stored;
+    for (int i = 0; i < image->count(); ++i) stored.push_back(image->record(i).name);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"autorun.inf", "data.tag", "file1.CAB", "language.tag",
+                                                "setup.bmp", "setup.exe"}));
+    // The stored data tag is the project byte for byte.
+    const std::string img = readFile(std::string(kOut) + "Demo.exe");
+    for (int i = 0; i < image->count(); ++i) {
+        const auto& r = image->record(i);
+        const std::string bytes = img.substr(static_cast<size_t>(r.offset), static_cast<size_t>(r.size));
+        if (std::string(r.name) == "data.tag") {
+            EXPECT_EQ(bytes, readFile(kProject));
+        } else if (std::string(r.name) == "setup.exe") {
+            EXPECT_EQ(bytes, "ENGINE setup.exe");
+        }
+    }
+}
+
+TEST_F(PipelineTest, ProjectNameLosesItsLastFourCharactersWhateverTheyAre) {
+    const std::string project = "C:\\Kestrova\\Project1";
+    writeFile("C:\\Kestrova\\Proj.lan", "[LANGUAGE]\r\n");
+    writeProject({{"a.txt", source("a.txt", "a")}}, {{"BUILD", {{"1", "Single Image"}}}}, project);
+    ASSERT_EQ(build(project), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(pipeline_->outputFolder(), "C:\\Setups\\Proj Setup\\");
+    EXPECT_TRUE(host_.copyFailures.empty());  // Proj.lan was found
+    EXPECT_EQ(filesIn("C:\\Setups\\Proj Setup\\"), (std::vector<std::string>{"Proj.exe"}));
+}
+
+}  // namespace
+}  // namespace kv::build
