@@ -1,0 +1,410 @@
+#include "setup/core/installation.h"
+
+#include "platform/platform.h"
+
+namespace kv::install {
+
+namespace {
+
+bool beginsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// An address instead of a file of the package.
+bool isAddress(const std::string& s) { return beginsWith(s, "http") || beginsWith(s, "ftp"); }
+
+int versionOrder(const FileVersion& a, const FileVersion& b) {
+    const uint16_t x[4] = {a.major, a.minor, a.build, a.revision};
+    const uint16_t y[4] = {b.major, b.minor, b.build, b.revision};
+    for (int i = 0; i < 4; ++i)
+        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    return 0;
+}
+
+Stage stageOf(Phase p) {
+    switch (p) {
+        case Phase::Folders: return Stage::Folders;
+        case Phase::Place: return Stage::Files;
+        case Phase::Downloads: return Stage::Downloads;
+        case Phase::Environment: return Stage::Environment;
+        case Phase::Uninstaller: return Stage::Uninstaller;
+        case Phase::Shortcuts: return Stage::Shortcuts;
+        case Phase::UninstallEntry: return Stage::UninstallEntry;
+        case Phase::DataFile: return Stage::DataFile;
+        case Phase::IniEntries: return Stage::IniEntries;
+        case Phase::RegFiles: return Stage::RegFiles;
+        case Phase::AppKey: return Stage::AppKey;
+        default: return Stage::Done;
+    }
+}
+
+}  // namespace
+
+Installation::Installation(StartupRecord& rec, InstallUi& ui, InstallOptions options)
+    : rec_(rec), ui_(ui), options_(options) {}
+
+std::string Installation::resolve(const std::string& text, int* groupCode) const {
+    int code = 0;
+    std::string out = dirspec::resolvePath(text, rec_.folders, code);
+    if (groupCode) *groupCode = code;
+    return out;
+}
+
+void Installation::open() {
+    log_.reset();
+    downloads_.clear();
+    entries_.clear();
+    internetCount_ = 0;
+    cursor_ = 0;
+    data_.load(rec_.dataFile);
+    total_ = static_cast<int>(project::number(data_.get(project::kFiles, project::kTotal)));
+    if (total_ < 0) total_ = 0;
+    completion_ = kCompletionRunning;
+    ui_.progressPosition(0);
+    ui_.progressRange(total_);
+    phase_ = Phase::Start;
+}
+
+void Installation::enter(Phase p) {
+    phase_ = p;
+    cursor_ = 0;
+    if (p == Phase::Done) completion_ = kCompletionDone;
+    if (p != Phase::Start && p != Phase::ReadEntries) ui_.stage(stageOf(p));
+}
+
+bool Installation::step() {
+    switch (phase_) {
+        case Phase::Closed:
+        case Phase::Done:
+        case Phase::Downloads:
+            return false;
+        case Phase::Start:
+            countInternetEntries();
+            // A preview places nothing and leaves no log; only the
+            // environment is applied.
+            if (rec_.preview) enter(Phase::Environment);
+            else phase_ = Phase::ReadEntries;
+            return true;
+        case Phase::ReadEntries:
+            readEntries();
+            enter(Phase::Folders);
+            return true;
+        case Phase::Folders:
+            if (cursor_ < entries_.size()) {
+                createFoldersOf(cursor_++);
+                return true;
+            }
+            enter(Phase::Place);
+            return true;
+        case Phase::Place:
+            if (cursor_ < entries_.size()) {
+                placeEntry(cursor_++);
+                return true;
+            }
+            if (!downloads_.empty() && options_.fetchDownloads) {
+                enter(Phase::Downloads);
+                return false;
+            }
+            enter(Phase::Environment);
+            return true;
+        case Phase::Environment:
+            if (options_.environment) applyEnvironment();
+            enter(rec_.preview ? Phase::Done : Phase::Uninstaller);
+            return !done();
+        case Phase::Uninstaller:
+            copyUninstaller();
+            enter(Phase::Shortcuts);
+            return true;
+        case Phase::Shortcuts:
+            createShortcuts();
+            enter(Phase::UninstallEntry);
+            return true;
+        case Phase::UninstallEntry:
+            registerUninstall();
+            enter(Phase::DataFile);
+            return true;
+        case Phase::DataFile:
+            copyDataFile();
+            enter(Phase::IniEntries);
+            return true;
+        case Phase::IniEntries:
+            writeIniEntries();
+            enter(options_.regFiles ? Phase::RegFiles : Phase::AppKey);
+            return true;
+        case Phase::RegFiles:
+            openRegFiles();
+            enter(Phase::AppKey);
+            return true;
+        case Phase::AppKey:
+            writeAppKey();
+            enter(Phase::Done);
+            return false;
+    }
+    return false;
+}
+
+void Installation::run() {
+    while (step()) {
+    }
+}
+
+void Installation::downloadsDone() {
+    if (phase_ == Phase::Downloads) enter(Phase::Environment);
+}
+
+// --- copy phase ----------------------------------------------------------------
+
+void Installation::countInternetEntries() {
+    project::Files files;
+    project::loadFiles(data_, files, project::Reader::Engine);
+    internetCount_ = 0;
+    for (const auto& e : files.entries)
+        if (isAddress(e.source)) ++internetCount_;
+    if (internetCount_ > 0) ui_.progressRange(total_ + internetCount_);
+}
+
+bool Installation::isSelected(const project::FileEntry& e,
+                              const std::vector<std::string>& compactNames) const {
+    switch (selection_.type) {
+        case Selection::Type::Typical:
+            return true;
+        case Selection::Type::Compact: {
+            // [SETUPTYPE] A<i> holds the display names as the engines read them.
+            std::string name = project::cut(e.name, project::kValueSize);
+            for (const auto& n : compactNames)
+                if (n == name) return true;
+            return false;
+        }
+        case Selection::Type::Custom: {
+            // The custom page's items hold at most 119 characters.
+            std::string name = project::cut(e.name, 120);
+            for (const auto& n : selection_.customNames)
+                if (n == name) return true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Installation::readEntries() {
+    project::loadGroups(data_, groups_);
+    project::Files files;
+    project::loadFiles(data_, files, project::Reader::Engine);
+    project::SetupType compact;
+    project::loadSetupType(data_, compact, project::Reader::Engine);
+    entries_.clear();
+    for (const auto& f : files.entries) {
+        InstallEntry e;
+        e.name = f.name;
+        e.internet = isAddress(f.source);
+        e.source = e.internet ? f.source : rec_.tempFolder + f.name;
+        e.destination = resolve(f.node, &e.groupCode);
+        e.selected = isSelected(f, compact.names);
+        // The log goes beside the first file placed, usually the install folder.
+        if (e.selected && !log_.hasFolder()) log_.setFolder(folderPart(e.destination));
+        entries_.push_back(e);
+    }
+    if (!log_.hasFolder()) {
+        // Nothing to place: the log, data.tag and the uninstall entry still
+        // need a folder, the install folder.
+        log_.setFolder(rec_.installFolder() + "\\");
+        createFolderLevels(rec_.installFolder() + "\\");
+    }
+}
+
+std::vector<std::string> Installation::folderLevels(const std::string& destination) {
+    std::vector<std::string> levels;
+    std::size_t last = destination.rfind('\\');
+    if (last == std::string::npos) return levels;
+    std::string rest = destination.substr(0, last);  // without its trailing backslash
+    std::string path;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t next = rest.find('\\', pos);
+        path += rest.substr(pos, next == std::string::npos ? std::string::npos : next - pos) + "\\";
+        if (path.size() > 3) levels.push_back(path);
+        if (next == std::string::npos) break;
+        pos = next + 1;
+    }
+    return levels;
+}
+
+void Installation::createFolderLevels(const std::string& destination) {
+    for (const auto& level : folderLevels(destination)) {
+        if (log_.folderRecorded(level)) continue;
+        platform().createFolder(level.substr(0, level.size() - 1));
+        log_.recordFolder(level);
+    }
+}
+
+void Installation::createFoldersOf(std::size_t index) {
+    if (index >= entries_.size() || !entries_[index].selected) return;
+    createFolderLevels(entries_[index].destination);
+}
+
+bool Installation::newerVersion(const std::string& newFile, const std::string& existing) {
+    FileVersion oldV, newV;
+    if (!platform().fileVersion(existing, oldV)) return false;
+    if (!platform().fileVersion(newFile, newV)) return false;  // counts as 0.0.0.0
+    return versionOrder(newV, oldV) > 0;
+}
+
+void Installation::registerComponent(const std::string& path) {
+    std::string cmd = "\"" + rec_.folders.system + "\\regsvr32.exe\" /s \"" + path + "\"";
+    platform().startProcess(cmd, std::string(), ShowMode::Normal, false, nullptr);
+}
+
+void Installation::placeEntry(std::size_t index) {
+    if (index >= entries_.size()) return;
+    const InstallEntry& e = entries_[index];
+    ui_.progressPosition(static_cast<int>(index));
+    ui_.currentPath(e.destination);
+    if (!e.selected) return;
+    const bool inGroup = e.groupCode >= 1 && e.groupCode <= dirspec::kGroupCount;
+
+    if (e.internet) {
+        if (!inGroup || downloads_.size() >= kMaxDownloads) return;
+        std::size_t at = e.destination.find("http");
+        if (at == std::string::npos) at = e.destination.find("ftp");
+        std::string folder = at == std::string::npos ? e.destination : e.destination.substr(0, at);
+        if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+        downloads_.push_back({e.source, folder});
+        return;
+    }
+    if (!inGroup) return;
+
+    Platform& os = platform();
+    const project::Group& g = groups_[static_cast<std::size_t>(e.groupCode - 1)];
+    ui_.statusText(g.status);
+    if (e.groupCode == 2) {  // Shared DLLs
+        if (lowerCase(e.destination).find("ocx") != std::string::npos) {
+            os.copyFile(e.source, e.destination, false);
+            registerComponent(e.destination);
+        } else {
+            if (!os.fileExists(e.destination)) os.copyFile(e.source, e.destination, false);
+            else if (g.alwaysOverwrite() && newerVersion(e.source, e.destination))
+                os.copyFile(e.source, e.destination, false);
+            if (g.registers()) registerComponent(e.destination);
+        }
+    } else {
+        os.copyFile(e.source, e.destination, !g.alwaysOverwrite());
+        if (g.registers()) registerComponent(e.destination);
+    }
+    log_.recordPlaced(e.destination);
+}
+
+// --- system changes and finishing ------------------------------------------------
+
+void Installation::applyEnvironment() {
+    project::Envir env;
+    project::loadEnvir(data_, env, project::Reader::Engine);
+    for (const auto& v : env.vars) {
+        std::string value = project::cut(resolve(v.value), 256);
+        if (v.scope == "User") platform().setEnvironmentVariable(false, v.name, value);
+        else if (v.scope == "System") platform().setEnvironmentVariable(true, v.name, value);
+    }
+}
+
+void Installation::copyUninstaller() {
+    ui_.progressPosition(total_);
+    std::string to = rec_.folders.system + "\\unsow.exe";
+    platform().copyFile(rec_.tempFolder + "unsow.exe", to, false);
+    log_.recordPlacedWithoutLine(to);
+}
+
+void Installation::createShortcuts() {
+    project::Folder folder;
+    project::loadFolder(data_, folder, project::Reader::Engine);
+    if (folder.shortcuts.empty()) return;
+    Platform& os = platform();
+    const std::string group = os.specialFolder(2) + "\\" + rec_.appName;
+    os.createFolder(group);
+    log_.recordFolder(group + "\\");
+
+    for (const auto& s : folder.shortcuts) {
+        std::string found = log_.findInstalledByName(fileNamePart(s.target));
+        if (found.empty()) continue;
+        std::string linkPath;
+        if (s.folder == "Programs Menu Folder") linkPath = group + "\\" + s.name + ".lnk";
+        else if (s.folder == "Start Menu Folder") linkPath = os.specialFolder(11) + "\\" + s.name + ".lnk";
+        else if (s.folder == "Desktop Folder") linkPath = os.specialFolder(0) + "\\" + s.name + ".lnk";
+        else if (s.folder == "Startup Folder") linkPath = os.specialFolder(7) + "\\" + s.name + ".lnk";
+        else if (s.folder == "Active Desktop Folder")
+            linkPath = os.specialFolder(26) + "\\Microsoft\\Internet Explorer\\Quick Launch\\" + s.name + ".lnk";
+        else if (s.folder == "Favorites Folder") linkPath = os.specialFolder(6) + "\\" + s.name + ".url";
+        else continue;  // a location the builder never writes: no shortcut
+
+        if (s.folder == "Favorites Folder") {
+            os.createUrlShortcut(linkPath, found);
+        } else {
+            ShellLink link;
+            if (s.folder == "Programs Menu Folder" && found.find("unsow.exe") != std::string::npos) {
+                link.target = rec_.folders.system + "\\unsow.exe";
+                link.arguments = "\"" + rec_.installFolder() + "\\install.log\"";
+            } else {
+                link.target = found;
+                if (s.show == "Maximized") link.show = ShowMode::Maximized;
+                else if (s.show == "Minimized") link.show = ShowMode::Minimized;
+                link.workingDir = resolve(s.startIn);
+            }
+            os.createShellLink(linkPath, link);
+        }
+        log_.recordPlaced(linkPath);
+    }
+    if (options_.openProgramGroup) os.shellOpen(group, std::string(), std::string(), ShowMode::Normal);
+    log_.recordPlaced(group + "\\");
+}
+
+void Installation::registerUninstall() {
+    Platform& os = platform();
+    const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + rec_.appName;
+    os.regCreateKey(RegRoot::LocalMachine, key);
+    log_.write("UNINSTALL", "PATH", key);
+    os.regWrite(RegRoot::LocalMachine, key, "DisplayName", rec_.appName);
+    os.regWrite(RegRoot::LocalMachine, key, "UninstallString",
+                rec_.folders.system + "\\unsow.exe \"" + log_.folder() + "\\install.log\"");
+    for (const char* k : {"PATH1", "PATH2", "PATH3", "PATH4"}) log_.write("CAMINHO", k, "");
+    log_.write("RTYPE", "QUELDARA", "NAO");
+}
+
+void Installation::copyDataFile() {
+    std::string to = rec_.installFolder() + "\\data.tag";
+    platform().copyFile(rec_.dataFile, to, false);
+    log_.recordPlaced(to);
+}
+
+void Installation::writeIniEntries() {
+    project::Ini ini;
+    project::loadIni(data_, ini, project::Reader::Engine);
+    for (const auto& e : ini.entries) {
+        std::string file = resolve(e.folder + "\\" + e.file);
+        std::string value = resolve(e.value);
+        profile::write(file, e.section, e.key, value);
+        log_.recordPlaced(file);
+    }
+}
+
+void Installation::openRegFiles() {
+    project::RegFiles rf;
+    project::loadRegFiles(data_, rf);
+    for (const auto& p : rf.selected()) {
+        if (p.empty()) break;
+        platform().shellOpen(resolve(p), std::string(), std::string(), ShowMode::Hidden);
+    }
+}
+
+void Installation::writeAppKey() {
+    Platform& os = platform();
+    project::AppInfo app;
+    project::loadAppInfo(data_, app, project::Reader::Engine);
+    std::string parent = app.company.empty() ? "Software" : "Software\\" + app.company;
+    std::string key = parent + "\\" + app.name;
+    os.regCreateKey(RegRoot::LocalMachine, parent);
+    os.regCreateKey(RegRoot::LocalMachine, key);
+    log_.write("REGISTRY", "PATH", key);
+    os.regWrite(RegRoot::LocalMachine, key, "PATH", rec_.installFolder());
+    if (!options_.versionValues) return;
+    os.regWrite(RegRoot::LocalMachine, key, "VERSION", app.version);
+    if (!userName_.empty()) os.regWrite(RegRoot::LocalMachine, key, "NAME", userName_);
+    if (!company_.empty()) os.regWrite(RegRoot::LocalMachine, key, "COMPANY", company_);
+}
+
+}  // namespace kv::install

@@ -1,0 +1,139 @@
+#include "setup/core/requirements.h"
+
+#include <cctype>
+
+#include "common/profile.h"
+
+namespace kv::install {
+
+long leadingNumber(const std::string& text) {
+    long v = 0;
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (v > 100000000000L) break;  // far past any value the engine compares
+        v = v * 10 + (text[i] - '0');
+    }
+    return negative ? -v : v;
+}
+
+std::string osClassFor(bool queryOk, const OsVersion& v) {
+    if (!queryOk) return "ERRO";
+    if (v.platformId == 2) {
+        if (v.major == 4) return "NT";
+        if (v.major == 5) return "2000";
+        return "";
+    }
+    if (v.platformId == 1) return v.minor == 0 ? "95" : "98";
+    return "";
+}
+
+std::string osClass() {
+    OsVersion v;
+    bool ok = platform().osVersion(v);
+    return osClassFor(ok, v);
+}
+
+std::string platformMessage(const std::string& req, const std::string& cls) {
+    auto any = [&](std::initializer_list<const char*> accepted) {
+        for (const char* a : accepted)
+            if (cls == a) return true;
+        return false;
+    };
+    if (req.empty() || req == "All Plataforms" || req == "Todas as plataformas" ||
+        req == "All Platforms")
+        return "";
+    if (req == "Windows NT")
+        return any({"NT"}) ? "" : "This program only works with Windows NT";
+    if (req == "Windows 95/98")
+        return any({"95", "98"}) ? "" : "This program only works with Windows 95/98";
+    if (req == "Windows 95/98/NT")
+        return any({"95", "98", "NT"}) ? "" : "This program only works with Windows 95/98/NT";
+    if (req == "Windows 2000" || req == "Windows XP")
+        return any({"2000"}) ? "" : "This program only works with Windows 2000";
+    if (req == "Windows 95/98/NT/2000/XP")
+        return any({"95", "98", "NT", "2000"}) ? "" : "This program only works with Windows 95/98/NT";
+    return "This program only works with WindowsOS.";
+}
+
+void resolutionParts(const std::string& req, int& width, int& height) {
+    width = height = 0;
+    switch (req.size()) {
+        case 7:
+            width = static_cast<int>(leadingNumber(req.substr(0, 3)));
+            height = static_cast<int>(leadingNumber(req.substr(4, 3)));
+            break;
+        case 8:
+            width = static_cast<int>(leadingNumber(req.substr(0, 4)));
+            height = static_cast<int>(leadingNumber(req.substr(5, 3)));
+            break;
+        case 9:
+            width = static_cast<int>(leadingNumber(req.substr(0, 4)));
+            height = static_cast<int>(leadingNumber(req.substr(5, 4)));
+            break;
+        default:
+            break;
+    }
+}
+
+bool resolutionBelow(const std::string& req, int screenWidth, int screenHeight) {
+    if (req.empty() || req == "Disabled") return false;
+    int w, h;
+    resolutionParts(req, w, h);
+    return screenWidth < w || screenHeight < h;
+}
+
+int colorDepthMinimum(const std::string& req) {
+    if (req == "16 Color (4-Bit)") return 4;
+    if (req == "256 Colors (8-Bit)") return 8;
+    if (req == "64K High-Color (16-Bit)") return 16;
+    if (req == "16M TrueColor (24-Bit)") return 24;
+    return 0;
+}
+
+bool memoryBelow(const std::string& reqKb, uint64_t physicalBytes) {
+    if (reqKb == "0") return false;
+    long need = leadingNumber(reqKb);
+    if (need <= 0) return false;
+    return static_cast<uint64_t>(need) > (physicalBytes >> 10);
+}
+
+bool checkPlatform(const std::string& dataFile, InstallUi& ui) {
+    std::string msg = platformMessage(profile::read(dataFile, "SYSTEM", "7"), osClass());
+    if (msg.empty()) return true;
+    ui.message(msg);
+    return false;
+}
+
+bool checkResolution(const std::string& dataFile, InstallUi& ui) {
+    std::string req = profile::read(dataFile, "SYSTEM", "6");
+    if (!resolutionBelow(req, platform().screenWidth(), platform().screenHeight())) return true;
+    ui.message(profile::read(dataFile, "SYSTEM", "4"));
+    return false;
+}
+
+bool checkColorDepth(const std::string& dataFile, InstallUi& ui) {
+    int minimum = colorDepthMinimum(profile::read(dataFile, "SYSTEM", "5"));
+    if (minimum == 0 || platform().bitsPerPixel() >= minimum) return true;
+    ui.message(profile::read(dataFile, "SYSTEM", "3"));
+    return false;
+}
+
+bool checkMemory(const std::string& dataFile, InstallUi& ui) {
+    if (!memoryBelow(profile::read(dataFile, "SYSTEM", "1"), platform().physicalMemoryBytes()))
+        return true;
+    ui.message(profile::read(dataFile, "SYSTEM", "2"));
+    return false;
+}
+
+bool runRequirementChecks(const std::string& dataFile, InstallUi& ui) {
+    if (!checkPlatform(dataFile, ui)) return false;
+    checkResolution(dataFile, ui);
+    checkColorDepth(dataFile, ui);
+    checkMemory(dataFile, ui);
+    return true;
+}
+
+}  // namespace kv::install

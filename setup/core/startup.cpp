@@ -1,0 +1,55 @@
+#include "setup/core/startup.h"
+
+#include "common/profile.h"
+#include "common/project.h"
+#include "platform/platform.h"
+
+namespace kv::install {
+
+namespace {
+std::string cutFolder(const std::string& s) { return project::cut(s, dirspec::kFolderBufferSize); }
+}  // namespace
+
+std::string packageFilePath(const std::string& folder, const std::string& name) {
+    return folder.size() == 3 ? folder + name : folder + "\\" + name;
+}
+
+LoadResult loadSetupData(StartupRecord& rec, InstallUi& ui) {
+    Platform& os = platform();
+    rec = StartupRecord();
+    dirspec::fetchSystemFolders(rec.folders);
+
+    rec.tempFolder = cutFolder(os.tempFolder());
+    if (rec.tempFolder.empty()) rec.tempFolder = rec.folders.windows + "\\temp\\";
+
+    rec.packageFolder = cutFolder(os.currentFolder());
+    rec.dataFile = packageFilePath(rec.packageFolder, "data.tag");
+    rec.firstCabinet = packageFilePath(rec.packageFolder, "file1.cab");
+    rec.languageFile = packageFilePath(rec.packageFolder, "language.tag");
+    if (!os.fileExists(rec.dataFile)) {
+        ui.message(kDataFileMissing);
+        return LoadResult::NoDataFile;
+    }
+    rec.cabinetFolder = rec.packageFolder;
+    rec.multiCabinet = rec.packageFolder + "\\multi1.cab";
+
+    profile::Document data;
+    data.load(rec.dataFile);
+    rec.appName = data.get(project::kAppInfo, "1", project::kValueSize);
+    rec.title = data.get(project::kMainWindow, "1", project::kValueSize);
+    std::string destination = data.get(project::kAppInfo, "5", project::kValueSize);
+    (void)data.get(project::kAppInfo, "Language", project::kValueSize);  // read, not used
+    rec.preview = data.get(project::kAppInfo, "Preview", project::kValueSize) == "YES";
+    rec.hasLanguageFile = os.fileExists(rec.languageFile);
+    rec.background = data.get(project::kMainWindow, "BackGround", project::kValueSize) == "SIM";
+
+    if (!dirspec::fetchProgramFolders(rec.folders)) {
+        ui.message(kNoPermission);
+        return LoadResult::NoPermission;
+    }
+    dirspec::setInstallFolderAtStart(rec.folders, destination);
+    dirspec::fetchSpecialFolders(rec.folders);
+    return LoadResult::Ok;
+}
+
+}  // namespace kv::install

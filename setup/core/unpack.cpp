@@ -1,0 +1,93 @@
+#include "setup/core/unpack.h"
+
+#include <cstdio>
+
+#include "common/cab/cab_reader.h"
+#include "platform/platform.h"
+
+namespace kv::install {
+
+const char* unpackMessage(UnpackError e) {
+    switch (e) {
+        case UnpackError::NoContext: return "error fdiNULL...";
+        case UnpackError::CannotOpen: return "error destroy...";
+        case UnpackError::NotCabinet: return "error, it's not DDC...";
+        case UnpackError::ExtractFailed: return "error...";
+        default: return "";
+    }
+}
+
+UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder,
+                          const std::string& packageFolder, InstallUi& ui) {
+    Platform& os = platform();
+    cab::CabReader reader;
+    if (!reader.create()) return UnpackError::NoContext;
+
+    FILE* f = os.openFile(cabinetPath, "rb");
+    if (!f) {
+        reader.destroy();
+        return UnpackError::CannotOpen;
+    }
+    cab::CabInfo info;
+    bool isCab = reader.isCabinet(f, info);
+    std::fclose(f);
+    if (!isCab) {
+        reader.destroy();
+        return UnpackError::NotCabinet;
+    }
+
+    std::size_t slash = cabinetPath.rfind('\\');
+    std::string folder = slash == std::string::npos ? std::string() : cabinetPath.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? cabinetPath : cabinetPath.substr(slash + 1);
+
+    bool cancelled = false;
+    auto notify = [&](cab::CabNotification& n) -> cab::CabHandle {
+        switch (n.type) {
+            case cab::CabNotify::CopyFile: {
+                std::string out = destFolder + n.name;
+                // A read-only copy left by an earlier run would refuse the
+                // new one.
+                uint32_t attrs = 0;
+                if (os.fileAttributes(out, attrs) && (attrs & kAttrReadOnly))
+                    os.setFileAttributes(out, attrs & ~static_cast<uint32_t>(kAttrReadOnly));
+                return cab::cabOpenOutput(out);
+            }
+            case cab::CabNotify::CloseFileInfo:
+                return cab::cabCloseOutput(n.handle, destFolder + n.name, n.date, n.time, n.attribs)
+                           ? 1
+                           : 0;
+            case cab::CabNotify::NextCabinet:
+                // OK (or a cabinet that is there) goes on with the folder the
+                // reader offers, the first cabinet's.
+                if (!os.fileExists(packageFolder + "\\" + n.name) && !ui.askNextDisk(n.name)) {
+                    cancelled = true;
+                    return -1;
+                }
+                return 0;
+            default:
+                return 0;
+        }
+    };
+    bool ok = reader.copy(name, folder, notify);
+    bool destroyed = reader.destroy();
+    if (cancelled) return UnpackError::Cancelled;
+    if (!ok || !destroyed) return UnpackError::ExtractFailed;
+    return UnpackError::None;
+}
+
+bool isMultiDiskPackage(const StartupRecord& rec) { return platform().fileExists(rec.multiCabinet); }
+
+std::string mainCabinet(const StartupRecord& rec, bool afterMultiDisk) {
+    return afterMultiDisk ? rec.tempFolder + "ice1.cab" : rec.firstCabinet;
+}
+
+UnpackError unpackPackage(const StartupRecord& rec, InstallUi& ui) {
+    bool multi = isMultiDiskPackage(rec);
+    if (multi) {
+        UnpackError e = unpackCabinet(rec.multiCabinet, rec.tempFolder, rec.cabinetFolder, ui);
+        if (e != UnpackError::None) return e;
+    }
+    return unpackCabinet(mainCabinet(rec, multi), rec.tempFolder, rec.cabinetFolder, ui);
+}
+
+}  // namespace kv::install

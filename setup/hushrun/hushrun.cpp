@@ -1,0 +1,49 @@
+#include "setup/hushrun/hushrun.h"
+
+#include "setup/core/requirements.h"
+#include "setup/core/unpack.h"
+
+namespace kv::install {
+
+namespace {
+// Silence, or the test's observer.
+class SilentUi : public InstallUi {
+public:
+    explicit SilentUi(InstallUi* observer) : observer_(observer) {}
+    void message(const std::string& text) override {
+        if (observer_) observer_->message(text);
+    }
+    bool askNextDisk(const std::string& name) override {
+        if (observer_) observer_->askNextDisk(name);
+        return false;
+    }
+    void stage(Stage s) override {
+        if (observer_) observer_->stage(s);
+    }
+
+private:
+    InstallUi* observer_;
+};
+}  // namespace
+
+HushrunExit runSilent(InstallUi* observer) {
+    SilentUi ui(observer);
+    StartupRecord rec;
+    switch (loadSetupData(rec, ui)) {
+        case LoadResult::NoDataFile: return HushrunExit::NoDataFile;
+        case LoadResult::NoPermission: return HushrunExit::NoPermission;
+        case LoadResult::Ok: break;
+    }
+    if (unpackPackage(rec, ui) != UnpackError::None) return HushrunExit::UnpackFailed;
+    if (!runRequirementChecks(rec.dataFile, ui)) return HushrunExit::RequirementNotMet;
+
+    InstallOptions options;
+    options.fetchDownloads = false;
+    options.openProgramGroup = false;
+    Installation inst(rec, ui, options);
+    inst.open();
+    inst.run();
+    return HushrunExit::Installed;
+}
+
+}  // namespace kv::install

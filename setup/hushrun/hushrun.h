@@ -1,0 +1,26 @@
+// The silent engine's run, apart from its WinMain so that the native tests
+// drive it against the sandbox.
+#pragma once
+
+#include "setup/core/installation.h"
+
+namespace kv::install {
+
+// Exit codes of hushrun.exe.
+enum class HushrunExit {
+    Installed = 0,       // installed (or previewed)
+    NoDataFile = 1,      // no data.tag in the current folder
+    NoPermission = 2,    // the Program Files folder cannot be found
+    RequirementNotMet = 3,  // the platform requirement (the one that stops the wizard too)
+    UnpackFailed = 4,    // a cabinet is missing, damaged, or the next disk is not there
+};
+
+// Start-up, unpacking, requirement checks and the whole installation, on
+// kv::platform(), with the package folder as the current folder. Nothing is
+// shown: messages are dropped, the next-disk question is answered Cancel,
+// internet entries are queued and not fetched, the program group is not
+// opened on the screen. `observer`, when given, hears the messages, the
+// next-disk question and the stages (for tests).
+HushrunExit runSilent(InstallUi* observer = nullptr);
+
+}  // namespace kv::install
