@@ -5,6 +5,7 @@
 
 #include "builder/build/single_image.h"
 #include "common/profile.h"
+#include "common/project.h"
 #include "platform/platform.h"
 #include "sfxstub/stub_resource.h"
 
@@ -80,15 +81,6 @@ void deleteFilesIn(const std::string& folder) {
     if (!platform().listFolder(folder, entries)) return;
     for (const auto& e : entries)
         if (!e.isDirectory) platform().deleteFile(folder + e.name);
-}
-
-long leadingNumber(const std::string& s) {
-    long n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
-        if (n < 100000000L) n = n * 10 + (c - '0');
-    }
-    return n;
 }
 
 }  // namespace
@@ -208,8 +200,10 @@ void BuildPipeline::error(const std::string& text) {
     host_.showMessage(text, MessageKind::Error);
 }
 
-std::string BuildPipeline::readProject(const char* section, const char* key, std::size_t size) const {
-    return profile::read(settings_.projectPath, section, key, size);
+profile::Document BuildPipeline::loadProject() const {
+    profile::Document d;
+    d.load(settings_.projectPath);  // a missing file reads as empty
+    return d;
 }
 
 std::string BuildPipeline::installFile(const char* name) const {
@@ -222,12 +216,14 @@ std::string BuildPipeline::projectNameBase() const { return dropLast4(fileNameOf
 
 bool BuildPipeline::prepareOutputFolder() {
     status(BuildText::Starting);
-    mediaType_ = readProject("BUILD", "1");
-    mediaSizeText_ = readProject("BUILD", "2");
-    setupStyle_ = readProject("BUILD", "3");
-    autorun_ = readProject("BUILD", "4") == "1";
-    // Keys 5 ("Compress Media") and 6 ("Include Glimwright") are stored for
-    // the settings page only; no step depends on them.
+    project::Build b;
+    project::loadBuild(loadProject(), b);
+    mediaType_ = b.mediaType;
+    mediaSizeText_ = b.mediaSize;
+    setupStyle_ = b.style;
+    autorun_ = project::isOn(b.autorun);
+    // "Compress Media" and "Include Glimwright" are stored for the settings
+    // page only; no step depends on them.
 
     std::string folder = settings_.outputRoot;
     if (folder.empty() || !isSeparator(folder.back())) folder += '\\';
@@ -251,18 +247,18 @@ bool BuildPipeline::appendOptional(const std::string& path, const char* warning)
     return true;
 }
 
-bool BuildPipeline::appendSplashWindow(const profile::Document& project, const char* usedKey, const char* pictureKey,
-                                       const char* soundFlagKey, const char* soundKey,
+bool BuildPipeline::appendSplashWindow(const project::Splash& splash,
+                                       const project::Splash::Window& window,
                                        const char* pictureMessage, const char* soundMessage) {
-    if (project.get("SPLASH", usedKey, 9) != "1") return true;
-    const std::string picture = project.get("SPLASH", pictureKey);
+    if (!splash.on(window.used)) return true;
+    const std::string& picture = splash.key[window.picture];
     if (picture.find("http") == std::string::npos && !platform().fileExists(picture)) {
         error(pictureMessage);
         return false;
     }
     shared_.sources.push_back(picture);
-    if (project.get("SPLASH", soundFlagKey, 9) == "1") {
-        const std::string sound = project.get("SPLASH", soundKey);
+    if (splash.on(window.sound)) {
+        const std::string& sound = splash.key[window.soundFile];
         if (!platform().fileExists(sound)) {
             error(soundMessage);
             return false;
@@ -274,22 +270,19 @@ bool BuildPipeline::appendSplashWindow(const profile::Document& project, const c
 
 bool BuildPipeline::collectSources() {
     status(BuildText::Validating);
-    profile::Document project;
-    project.load(settings_.projectPath);
-    long total = leadingNumber(project.get("FILES", "TOTAL"));
-    if (total <= 0) {
+    const profile::Document doc = loadProject();
+    // At most the files page's 1,000 entries are read.
+    project::Files files;
+    project::loadFiles(doc, files, project::Reader::Builder);
+    if (files.entries.empty()) {
         error(kNothingToBuildMessage);
         return false;
     }
-    // The files page never saves more; a hand-edited count beyond it would
-    // read keys that are not there.
-    if (total > kMaxProjectFiles) total = kMaxProjectFiles;
-    shared_.sources.reserve(static_cast<size_t>(total) + 9);
-    displayNames_.reserve(static_cast<size_t>(total));
-    for (long i = 0; i < total; ++i) {
-        const std::string n = std::to_string(i);
-        displayNames_.push_back(project.get("FILES", ("PR" + n).c_str(), kSourceSlot));
-        shared_.sources.push_back(project.get("FILES", ("PA" + n).c_str(), kSourceSlot));
+    shared_.sources.reserve(files.entries.size() + 9);
+    displayNames_.reserve(files.entries.size());
+    for (const auto& e : files.entries) {
+        displayNames_.push_back(e.name);
+        shared_.sources.push_back(e.source);
     }
     for (size_t i = 0; i < displayNames_.size(); ++i) {
         const std::string& entry = shared_.sources[i];
@@ -301,19 +294,26 @@ bool BuildPipeline::collectSources() {
         }
     }
 
-    appendOptional(project.get("DIALOG", "DS1", 255), kLicenseWarning);
-    appendOptional(project.get("DIALOG", "DS2", 255), kReadmeWarning);
+    project::Dialog dialog;
+    project::loadDialog(doc, dialog, project::Reader::Builder);
+    appendOptional(dialog.ds[0], kLicenseWarning);
+    appendOptional(dialog.ds[1], kReadmeWarning);
     // The Welcome page's own left bitmap travels with the package so the
     // wizard can show it; a name that leads nowhere is left out quietly.
-    const std::string leftImage = project.get("MAINWINDOW", "LeftImage", 255);
-    if (!leftImage.empty() && platform().fileExists(leftImage)) shared_.sources.push_back(leftImage);
+    if (!dialog.leftImage.empty() && platform().fileExists(dialog.leftImage))
+        shared_.sources.push_back(dialog.leftImage);
 
-    if (project.get("MAINWINDOW", "BITMAP", 10) != "1") {
-        if (!appendSplashWindow(project, "1", "11", "5", "12", kSplashBeforeMissing, kSoundBeforeMissing))
+    project::MainWindow mainWindow;
+    project::loadMainWindow(doc, mainWindow, project::Reader::Builder);
+    if (!mainWindow.builderBitmapMode()) {
+        project::Splash splash;
+        project::loadSplash(doc, splash, project::Reader::Builder);
+        if (!appendSplashWindow(splash, project::Splash::kBefore, kSplashBeforeMissing,
+                                kSoundBeforeMissing) ||
+            !appendSplashWindow(splash, project::Splash::kAfter, kSplashAfterMissing,
+                                kSoundAfterMissing))
             return false;
-        if (!appendSplashWindow(project, "6", "13", "10", "14", kSplashAfterMissing, kSoundAfterMissing))
-            return false;
-        if (project.get("SPLASH", "1", 9) == "1" || project.get("SPLASH", "6", 9) == "1") {
+        if (splash.on(project::Splash::kBefore.used) || splash.on(project::Splash::kAfter.used)) {
             const std::string player = installFile("KestrovaMM.exe");
             if (!platform().fileExists(player)) {
                 error(kPlayerMissing);
@@ -329,7 +329,9 @@ bool BuildPipeline::collectSources() {
 
 bool BuildPipeline::checkSplashBitmap() {
     status(BuildText::CheckingSplash);
-    const std::string bitmap = readProject("MAINWINDOW", "2");
+    project::MainWindow mainWindow;
+    project::loadMainWindow(loadProject(), mainWindow, project::Reader::Builder);
+    const std::string& bitmap = mainWindow.bitmap;
     if (bitmap.empty()) return true;
     if (!platform().fileExists(bitmap)) {
         error(kSplashBitmapMissing);
@@ -422,7 +424,9 @@ void BuildPipeline::finish() {
     platform().deleteFile(folder + storedCase(folder, "ice1.cab"));
     rememberedFolder_ = folder;
     rememberedSetup_ = folder + "setup.exe";
-    closeAtOnce_ = readProject("APPINFO", "Preview") == "YES";
+    project::AppInfo appInfo;
+    project::loadAppInfo(loadProject(), appInfo, project::Reader::Builder);
+    closeAtOnce_ = appInfo.preview == "YES";
 }
 
 void BuildPipeline::cancel() {

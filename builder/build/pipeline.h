@@ -26,6 +26,7 @@
 
 #include "builder/build/compression_worker.h"
 #include "common/profile.h"
+#include "common/project.h"
 
 namespace kv {
 namespace build {
@@ -186,14 +187,13 @@ private:
     void status(BuildText id);
     void error(const std::string& text);
     void beginSplitPass();
-    std::string readProject(const char* section, const char* key, std::size_t size = 100) const;
+    profile::Document loadProject() const;
     std::string installFile(const char* name) const;
     std::string projectBase() const;  // project path less its last 4 characters
     std::string projectNameBase() const;  // project file name less its last 4 characters
     bool appendOptional(const std::string& path, const char* warning);
-    bool appendSplashWindow(const profile::Document& project, const char* usedKey, const char* pictureKey, const char* soundFlagKey,
-                            const char* soundKey, const char* pictureMessage,
-                            const char* soundMessage);
+    bool appendSplashWindow(const project::Splash& splash, const project::Splash::Window& window,
+                            const char* pictureMessage, const char* soundMessage);
     void makeSingleImage();
 
     BuildHost& host_;
