@@ -315,7 +315,7 @@ void Installation::createShortcuts() {
     project::loadFolder(data_, folder, project::Reader::Engine);
     if (folder.shortcuts.empty()) return;
     Platform& os = platform();
-    const std::string group = os.specialFolder(2) + "\\" + rec_.appName;
+    const std::string group = os.specialFolder(2) + "\\" + (programFolder_.empty() ? rec_.appName : programFolder_);
     os.createFolder(group);
     log_.recordFolder(group + "\\");
 

@@ -90,6 +90,9 @@ public:
         userName_ = name;
         company_ = company;
     }
+    // The program folder page's choice: the name of the program group
+    // under the Programs folder (the application name when empty).
+    void setProgramFolder(const std::string& name) { programFolder_ = name; }
 
     // The installation page opens: counters, lists and queue reset, the
     // setup data read, the progress range set to 0..[FILES] TOTAL.
@@ -152,6 +155,7 @@ private:
     InstallOptions options_;
     Selection selection_;
     std::string userName_, company_;
+    std::string programFolder_;
 
     profile::Document data_;
     Phase phase_ = Phase::Closed;
