@@ -4,21 +4,23 @@
 #   build/example/Demo Setup/  the package
 # The Windows install folder dist/<arch> supplies the setup engines and
 # unsow.exe; kestrova-build itself is the native one in dist/native.
-# Usage: examples/build-example.sh [--arch i686|x86_64] [--out DIR]
+# Usage: examples/build-example.sh [--arch i686|x86_64] [--out DIR] [--dist DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 arch=i686
 out="$top/build/example"
+dist="$top/dist"
 while [ $# -gt 0 ]; do
   case "$1" in
     --arch) arch=${2:?}; shift 2 ;;
     --out) out=${2:?}; shift 2 ;;
-    *) echo "usage: $0 [--arch i686|x86_64] [--out DIR]" >&2; exit 2 ;;
+    --dist) dist=${2:?}; shift 2 ;;
+    *) echo "usage: $0 [--arch i686|x86_64] [--out DIR] [--dist DIR]" >&2; exit 2 ;;
   esac
 done
 
-builder="$top/dist/native/kestrova-build"
-install="$top/dist/$arch"
+builder="$dist/native/kestrova-build"
+install="$dist/$arch"
 for need in "$builder" "$install"; do
   if [ ! -e "$need" ]; then
     echo "build-example: $need not found: run scripts/build.sh first" >&2
@@ -29,4 +31,3 @@ done
 project=$("$top/examples/demo/make-project.sh" "$out/project" "$arch")
 "$builder" --install-folder "$install" --output-root "$out" "$project"
 echo "example package ($arch): $out/Demo Setup/"
-ls -l "$out/Demo Setup/"
