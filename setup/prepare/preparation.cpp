@@ -1,0 +1,263 @@
+#include "setup/prepare/preparation.h"
+
+#include <cstdio>
+
+#include "common/profile.h"
+#include "common/project.h"
+#include "setup/core/unpack.h"
+#include "ui/controls.h"
+#include "ui/message_box.h"
+
+namespace kv::prepare {
+
+namespace {
+
+enum Timer : UINT_PTR { kBarTimer = 1, kCloseTimer = 2, kMainTimer = 3, kMultiTimer = 4, kWaitTimer = 5, kIceTimer = 6 };
+
+constexpr int kBarEnd = 400;
+constexpr int kWaitTicks = 50;
+
+// The workers' questions and failures: plain message boxes.
+class WorkerUi : public install::InstallUi {
+public:
+    void message(const std::string& text) override { ui::messageBox(nullptr, text, MB_OK); }
+    bool askNextDisk(const std::string&) override {
+        return ui::messageBox(nullptr, install::kInsertNextDisk, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+    }
+};
+
+// --- splash picture window -----------------------------------------------------
+
+struct SplashShared {
+    std::atomic<int> state{kSplashOpening};
+    std::string picture;  // setup.bmp in the package folder
+    int dialogId = 131;
+    HINSTANCE module = nullptr;
+};
+
+class CSplash : public ui::Dialog {
+public:
+    CSplash(SplashShared& shared) : Dialog(shared.dialogId, shared.module), shared_(shared) {}
+
+protected:
+    bool onInit() override {
+        HBITMAP picture = static_cast<HBITMAP>(
+            LoadImageA(nullptr, shared_.picture.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        if (picture) {
+            sendItem(1004, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+            // The window takes the picture control's size and place.
+            RECT r;
+            GetWindowRect(item(1004), &r);
+            MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+            SetWindowPos(item(1004), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+        }
+        SIZE s = ui::windowSize(hwnd());
+        ui::moveWindowTo(hwnd(), (GetSystemMetrics(SM_CXSCREEN) - s.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - s.cy) / 2);
+        shared_.state.store(kSplashUp);
+        ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+        startTimer(1, 500);
+        return true;
+    }
+    void onTimer(UINT_PTR) override {
+        if (shared_.state.load() == kSplashClose) end(IDOK);
+    }
+
+private:
+    SplashShared& shared_;
+};
+
+DWORD WINAPI splashThread(LPVOID p) {
+    SplashShared& shared = *static_cast<SplashShared*>(p);
+    CSplash splash(shared);
+    if (splash.runModal(nullptr) == -1) shared.state.store(kSplashUp);  // never block the waiter
+    return 0;
+}
+
+SplashShared g_splash;
+
+// --- unpacking workers -----------------------------------------------------------
+
+struct WorkerStart {
+    CPreparation* window;
+    bool multiDisk;
+};
+
+DWORD WINAPI workerThread(LPVOID p) {
+    WorkerStart* start = static_cast<WorkerStart*>(p);
+    CPreparation* window = start->window;
+    bool multi = start->multiDisk;
+    delete start;
+    window->unpack(multi);
+    return 0;
+}
+
+}  // namespace
+
+CPreparation::CPreparation(const install::StartupRecord& rec, const PreparationSettings& settings, HINSTANCE module)
+    : Dialog(settings.dialogId, module), rec_(rec), settings_(settings),
+      module_(module ? module : GetModuleHandleA(nullptr)) {}
+
+CPreparation::~CPreparation() {
+    for (HANDLE& h : workers_)
+        if (h) CloseHandle(h);
+    if (splashThread_) CloseHandle(splashThread_);
+}
+
+void CPreparation::unpack(bool multiDisk) {
+    WorkerUi ui;
+    const std::string cabinet = multiDisk ? rec_.multiCabinet : install::mainCabinet(rec_, useIce_.load() != 0);
+    install::UnpackError e = install::unpackCabinet(cabinet, rec_.tempFolder, rec_.cabinetFolder, ui);
+    if (e == install::UnpackError::Cancelled) ExitProcess(0);  // Cancel on "Please insert next disk..."
+    if (e != install::UnpackError::None) {
+        // The window then stays until its Cancel: the finished flag never comes.
+        extractionError_.store(255);
+        ui.message(install::unpackMessage(e));
+        return;
+    }
+    (multiDisk ? multiDone_ : mainDone_).store(1);
+}
+
+void CPreparation::startWorker(bool multiDisk) {
+    HANDLE& slot = workers_[multiDisk ? 1 : 0];
+    if (slot) CloseHandle(slot);
+    slot = CreateThread(nullptr, 0, workerThread, new WorkerStart{this, multiDisk}, 0, nullptr);
+}
+
+bool CPreparation::onInit() {
+    // Bottom right, above the task bar's usual place.
+    SIZE s = ui::windowSize(hwnd());
+    ui::moveWindowTo(hwnd(), GetSystemMetrics(SM_CXSCREEN) - s.cx, GetSystemMetrics(SM_CYSCREEN) - s.cy - 40);
+    SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(module_, MAKEINTRESOURCEA(128))));
+    if (!settings_.text.empty()) setItemText(settings_.textId, settings_.text);
+    if (!settings_.cancelText.empty()) setItemText(IDCANCEL, settings_.cancelText);
+
+    if (settings_.splashAndPlayer) {
+        const std::string picture = profile::read(rec_.dataFile, project::kMainWindow, "2", project::kSplashFlagSize);
+        (void)profile::read(rec_.dataFile, project::kMainWindow, "3", project::kSplashFlagSize);
+        advanced_ = profile::read(rec_.dataFile, project::kMainWindow, "ADVANCED", project::kSplashFlagSize) == "1";
+        if (!advanced_ && !picture.empty()) {
+            g_splash.state.store(kSplashOpening);
+            g_splash.picture = install::packageFilePath(rec_.packageFolder, "setup.bmp");
+            g_splash.dialogId = settings_.splashDialogId;
+            g_splash.module = module_;
+            splashThread_ = CreateThread(nullptr, 0, splashThread, &g_splash, 0, nullptr);
+            splashStarted_ = splashThread_ != nullptr;
+        }
+    }
+    HWND bar = item(settings_.barId);
+    ui::progressRange(bar, 0, kBarEnd);
+    ui::progressPosition(bar, 0);
+
+    // The picture window's start may send this thread messages (activation):
+    // wait for it with those messages handled.
+    while (splashStarted_ && g_splash.state.load() == kSplashOpening) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+
+    startTimer(install::isMultiDiskPackage(rec_) ? kMultiTimer : kMainTimer, 1000);
+    return true;
+}
+
+void CPreparation::closeSplash() {
+    if (splashStarted_) g_splash.state.store(kSplashClose);
+}
+
+void CPreparation::onTimer(UINT_PTR id) {
+    switch (id) {
+        case kMainTimer:
+            stopTimer(kMainTimer);
+            startTimer(kBarTimer, 50);
+            startWorker(false);
+            break;
+        case kBarTimer: {
+            HWND bar = item(settings_.barId);
+            ui::progressStep(bar);
+            if (ui::progressGetPosition(bar) >= kBarEnd) {
+                stopTimer(kBarTimer);
+                barFull_ = true;
+                startTimer(kCloseTimer, 100);
+            }
+            break;
+        }
+        case kCloseTimer:
+            if (mainDone_.load() && barFull_) {
+                stopTimer(kCloseTimer);
+                if (advanced_)
+                    runPlayer();
+                else
+                    closeSplash();
+                if (!cancelled_) end(IDOK);
+            }
+            break;
+        case kMultiTimer:
+            stopTimer(kMultiTimer);
+            startTimer(kWaitTimer, 50);
+            startWorker(true);
+            break;
+        case kWaitTimer:
+            if (++waitTicks_ >= kWaitTicks) {
+                stopTimer(kWaitTimer);
+                waitDone_ = true;
+                startTimer(kIceTimer, 100);
+            }
+            break;
+        case kIceTimer:
+            if (multiDone_.load() && waitDone_) {
+                stopTimer(kIceTimer);
+                useIce_.store(1);
+                barFull_ = false;
+                startTimer(kMainTimer, 1000);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Advanced mode: the multimedia player from the temporary folder, before the
+// wizard, with the setup data file's path; this window waits for it. Without
+// a player configured ([SPLASH] 1 not "1") the window closes as in normal mode.
+void CPreparation::runPlayer() {
+    if (profile::read(rec_.dataFile, project::kSplash, "1", project::kSplashFlagSize) != "1") return;
+    const std::string player = rec_.tempFolder + "KestrovaMM.exe";
+    char line[600];
+    std::snprintf(line, sizeof line, "BEFORE \"%s\"", rec_.dataFile.c_str());
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(player.c_str(), line, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
+        return;
+    CloseHandle(pi.hThread);
+    // Keep this window painting while the player runs.
+    while (!cancelled_ &&
+           MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(m.wParam));
+                CloseHandle(pi.hProcess);
+                return;
+            }
+            if (!IsDialogMessageA(hwnd(), &m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+    }
+    CloseHandle(pi.hProcess);
+}
+
+bool CPreparation::onCommand(int id, int code, HWND) {
+    if (id == IDCANCEL) {
+        cancelled_ = true;
+        closeSplash();
+        end(IDCANCEL);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kv::prepare

@@ -1,0 +1,88 @@
+// The preparation window: unpacks the package's cabinets into the temporary
+// folder on worker threads while a progress bar fills, optionally behind a
+// splash picture (its own thread) or followed by the multimedia player. The
+// full engine runs it as dialog 132, the compact engine as dialog 129 without
+// picture, player or language texts.
+//
+// Timers, all on the window's thread:
+//   3 (1000 ms) start the bar (timer 1) and the main worker
+//   1 (50 ms)   one step of the bar; full at 400: timer 2
+//   2 (100 ms)  main worker done and bar full: close (or run the player)
+//   4 (1000 ms) start timer 5 and the multi-disk worker
+//   5 (50 ms)   the 50th tick: timer 6
+//   6 (100 ms)  multi-disk worker done: the main worker takes ice1.cab, timer 3
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "setup/core/startup.h"
+#include "ui/dialog.h"
+
+namespace kv::prepare {
+
+struct PreparationSettings {
+    int dialogId = 132;
+    int textId = 1004;
+    int barId = 1009;
+    int splashDialogId = 131;   // the splash picture window; its picture is control 1004
+    // Texts put into the window when not empty (the full engine's language
+    // file keys 50 and 3).
+    std::string text;
+    std::string cancelText;
+    // The full engine reads [MAINWINDOW] 2, 3 and ADVANCED: splash picture,
+    // advanced mode and the multimedia player. The compact engine does not.
+    bool splashAndPlayer = true;
+};
+
+class CPreparation : public ui::Dialog {
+public:
+    CPreparation(const install::StartupRecord& rec, const PreparationSettings& settings,
+                 HINSTANCE module = nullptr);
+    ~CPreparation() override;
+
+    // IDOK when every cabinet was unpacked (and the player has ended),
+    // IDCANCEL when the end user pressed Cancel.
+    INT_PTR run(HWND owner = nullptr) { return runModal(owner); }
+    // An unpacking worker failed (its message was shown).
+    bool extractionFailed() const { return extractionError_.load() == 255; }
+
+    // The worker side: unpacks one cabinet; false after a failure (message
+    // shown). Public for the worker threads.
+    void unpack(bool multiDisk);
+
+protected:
+    bool onInit() override;
+    void onTimer(UINT_PTR id) override;
+    bool onCommand(int id, int code, HWND control) override;
+
+private:
+    void startWorker(bool multiDisk);
+    void runPlayer();
+    void closeSplash();
+
+    const install::StartupRecord& rec_;
+    PreparationSettings settings_;
+    HINSTANCE module_;
+    bool advanced_ = false;
+    bool splashStarted_ = false;
+    int waitTicks_ = 0;
+    bool barFull_ = false;
+    bool waitDone_ = false;
+    bool cancelled_ = false;
+
+    // Single integers shared with the worker threads and the splash thread.
+    std::atomic<int> mainDone_{0};
+    std::atomic<int> multiDone_{0};
+    std::atomic<int> useIce_{0};
+    std::atomic<int> extractionError_{0};
+    HANDLE workers_[2] = {nullptr, nullptr};
+    HANDLE splashThread_ = nullptr;
+};
+
+// The splash picture window's state, shared with its thread.
+enum SplashState { kSplashOpening = 0, kSplashUp = 1, kSplashClose = 2 };
+
+}  // namespace kv::prepare

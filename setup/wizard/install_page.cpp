@@ -1,0 +1,180 @@
+#include "setup/wizard/install_page.h"
+
+#include <objbase.h>
+
+#include "setup/wizard/resource.h"
+#include "ui/controls.h"
+#include "ui/message_box.h"
+#include "updater/download_worker_win32.h"
+
+namespace kv::setup {
+
+namespace {
+
+enum Timer : UINT_PTR {
+    kStartTimer = 1,     // 500 ms after opening: the copy phase begins
+    kDownloadTimer = 2,  // every 3 s: has the current download finished?
+    kNextTimer = 3,      // 2 s after a download: the next one
+    kWorkTimer = 4,      // the installation's steps, a slice per tick
+};
+
+// The installation runs in slices so that the page keeps painting; a slice
+// stops after this long.
+constexpr DWORD kSliceMs = 40;
+
+}  // namespace
+
+CInstallPage::~CInstallPage() {
+    if (comStarted_) CoUninitialize();
+}
+
+bool CInstallPage::onInit() {
+    band_.attach(hwnd());
+    band_.alsoOnBand(IDC_HEADER_ICON);
+    Engine& e = engine();
+    if (e.rec.hasLanguageFile) {
+        setItemText(IDC_TITLE, e.key(51));
+        setItemText(IDC_1004, e.key(51));
+        setItemText(IDC_SUBTITLE, e.key(52));
+    }
+    // Without [DIALOG] 8 the installation runs unseen behind the wizard.
+    if (e.data.get(project::kDialog, "8", project::kEngineFlagSize) != "1")
+        SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HRESULT hr = CoInitialize(nullptr);
+    comStarted_ = SUCCEEDED(hr);
+    if (FAILED(hr)) message("ERROR CO-INITIALIZE");
+
+    inst_.reset(new install::Installation(e.rec, *this));
+    inst_->setSelection(e.selection);
+    inst_->setUserInfo(e.userName, e.company);
+    inst_->setProgramFolder(e.programFolder);
+    inst_->open();
+    startTimer(kStartTimer, 500);
+    return true;
+}
+
+void CInstallPage::message(const std::string& text) { ui::messageBox(GetParent(hwnd()), text, MB_OK); }
+
+void CInstallPage::progressRange(int maximum) { ui::progressRange(item(IDC_1011), 0, maximum); }
+
+void CInstallPage::progressPosition(int position) { ui::progressPosition(item(IDC_1011), position); }
+
+void CInstallPage::statusText(const std::string& text) { setItemText(IDC_1004, text); }
+
+void CInstallPage::currentPath(const std::string& path) {
+    setItemText(IDC_1005, path);
+    UpdateWindow(hwnd());
+}
+
+void CInstallPage::work() {
+    if (paused_) return;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kSliceMs) {
+        if (inst_->step()) continue;
+        stopTimer(kWorkTimer);
+        if (inst_->waitingForDownloads()) {
+            current_ = 0;
+            if (!inst_->downloads().empty() && !inst_->downloads()[0].address.empty())
+                startDownload();
+            else
+                downloadsFinished();
+        }
+        return;
+    }
+}
+
+void CInstallPage::onTimer(UINT_PTR id) {
+    switch (id) {
+        case kStartTimer:
+            stopTimer(kStartTimer);
+            startTimer(kWorkTimer, 10);
+            work();
+            break;
+        case kWorkTimer:
+            work();
+            break;
+        case kDownloadTimer: {
+            if (downloadState_ != 255) break;
+            downloadState_ = 0;
+            HWND bar = item(IDC_1011);
+            ui::progressPosition(bar, ui::progressGetPosition(bar) + 1);
+            setItemText(IDC_1021, "");
+            setItemText(IDC_1022, "");
+            ++current_;
+            const auto& queue = inst_->downloads();
+            if (current_ < queue.size() && !queue[current_].address.empty()) {
+                startTimer(kNextTimer, 2000);
+            } else {
+                stopTimer(kDownloadTimer);
+                ui::progressPosition(bar, inst_->fileTotal() + inst_->internetCount() - 1);
+                downloadsFinished();
+            }
+            break;
+        }
+        case kNextTimer:
+            stopTimer(kNextTimer);
+            startDownload();
+            break;
+        default:
+            break;
+    }
+}
+
+void CInstallPage::startDownload() {
+    const install::Download& d = inst_->downloads()[current_];
+    HWND bar = item(IDC_1023);
+    ui::progressPosition(bar, 0);
+    ui::progressRange(bar, 0, 100);
+    for (int id : {IDC_1024, IDC_1023, IDC_1021, IDC_1022}) showItem(id, true);
+    setItemText(IDC_1021, "Contacting the server...");
+    setItemText(IDC_1004, "Downloading files from Internet...");
+    setItemText(IDC_1005, d.address);
+    startTimer(kDownloadTimer, 3000);
+    download::DownloadJob job;
+    job.address = d.address;
+    job.folder = d.folder;
+    job.userAgent = download::programUserAgent();
+    download::loadProgressTexts(engineModule(), job.texts);
+    download::startDownload(job, hwnd());
+}
+
+void CInstallPage::downloadFailed() {
+    stopTimer(kDownloadTimer);
+    downloadState_ = 0;
+    if (ui::messageBox(GetParent(hwnd()), "Can't download file.\nTry again ?", MB_YESNO, "Kestrova Error") == IDYES) {
+        startDownload();
+    } else {
+        downloadState_ = 255;
+        startTimer(kDownloadTimer, 3000);
+    }
+}
+
+// The queue is done: the environment and the finishing routine follow.
+void CInstallPage::downloadsFinished() {
+    inst_->downloadsDone();
+    startTimer(kWorkTimer, 10);
+}
+
+bool CInstallPage::onMessage(UINT msg, WPARAM w, LPARAM, INT_PTR& result) {
+    switch (msg) {
+        case download::kMsgProgress: {
+            const download::ProgressView v = download::parseProgressMessage(download::takeProgressText(w));
+            ui::progressPosition(item(IDC_1023), v.percent);
+            setItemText(IDC_1021, v.timeLeftLine);
+            setItemText(IDC_1022, v.rateLine);
+            break;
+        }
+        case download::kMsgComplete:
+            downloadState_ = 255;
+            break;
+        case download::kMsgFailed:
+            downloadFailed();
+            break;
+        default:
+            return false;
+    }
+    result = TRUE;
+    return true;
+}
+
+}  // namespace kv::setup

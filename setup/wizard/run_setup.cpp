@@ -1,0 +1,63 @@
+#include "setup/wizard/run_setup.h"
+
+#include "setup/core/requirements.h"
+#include "setup/core/startup.h"
+#include "setup/prepare/preparation.h"
+#include "setup/wizard/background.h"
+#include "setup/wizard/engine.h"
+#include "setup/wizard/resource.h"
+#include "setup/wizard/wizard.h"
+#include "ui/controls.h"
+#include "ui/message_box.h"
+
+namespace kv::setup {
+
+namespace {
+
+// Start-up's messages and the requirement warnings: plain message boxes,
+// above the background window once it is up.
+class StartupUi : public install::InstallUi {
+public:
+    HWND owner = nullptr;
+    void message(const std::string& text) override { ui::messageBox(owner, text, MB_OK); }
+};
+
+}  // namespace
+
+int runSetup(HINSTANCE module) {
+    setEngineModule(module);
+    ui::initCommonControls();
+    Engine& e = engine();
+    StartupUi startupUi;
+    if (install::loadSetupData(e.rec, startupUi) != install::LoadResult::Ok) return 0;
+    e.loadWizardData();
+
+    prepare::PreparationSettings settings;
+    settings.dialogId = IDD_PREPARE;
+    settings.splashDialogId = IDD_SPLASH;
+    if (e.rec.hasLanguageFile) {
+        settings.text = e.text().get(50, 170);
+        settings.cancelText = e.text().get(3, 170);
+    }
+    {
+        prepare::CPreparation preparation(e.rec, settings, module);
+        if (preparation.run() != IDOK) return 0;
+    }
+
+    BackgroundWindow background;
+    if (e.rec.background) {
+        project::MainWindow m;
+        project::loadMainWindow(e.data, m, project::Reader::Engine);
+        if (background.show(e.rec.title, m.backgroundRgb())) {
+            e.rec.topmost = true;
+            startupUi.owner = background.hwnd();
+        }
+    }
+    if (!install::runRequirementChecks(e.rec.dataFile, startupUi)) return 0;
+
+    CWizard wizard;
+    wizard.run();
+    return 0;
+}
+
+}  // namespace kv::setup

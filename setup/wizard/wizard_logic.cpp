@@ -1,0 +1,196 @@
+#include "setup/wizard/wizard_logic.h"
+
+#include <cstdio>
+
+#include "common/language.h"
+#include "common/profile.h"
+
+namespace kv::wizard {
+
+namespace {
+
+struct PageInfo {
+    Page page;
+    const char* name;
+    int key;     // [DIALOG] key; -1: always present
+    int dialog;
+};
+
+const PageInfo kPages[] = {
+    {Page::Welcome, "welcome", 0, 103},      {Page::License, "license", 1, 104},
+    {Page::Readme, "readme", 2, 105},        {Page::User, "user", 3, 106},
+    {Page::Destination, "destination", 4, 107}, {Page::SetupType, "setuptype", 5, 108},
+    {Page::Folder, "folder", 6, 109},        {Page::Start, "start", 7, 110},
+    {Page::Progress, "progress", -1, 133},   {Page::Complete, "complete", 10, 111},
+};
+
+const PageInfo& info(Page p) { return kPages[static_cast<int>(p)]; }
+
+// The start copying page's explanation as the window shows it without a
+// language file; the key's own buffer holds a shorter form of it.
+const char kStartExplanation[] =
+    "Setup has enough information to start copying the program files. If you want to review or "
+    "change any settings, click Back. If you are satisfied with the settings, click Next to begin "
+    "copying files.";
+
+}  // namespace
+
+const char* pageName(Page p) { return info(p).name; }
+int pageDialog(Page p) { return info(p).dialog; }
+
+std::vector<Page> buildPageList(const project::Dialog& d) {
+    std::vector<Page> pages;
+    for (const PageInfo& p : kPages) {
+        if (pages.size() >= kMaxPages) break;
+        if (p.key < 0 || d.enginePageOn(p.key)) pages.push_back(p.page);
+    }
+    return pages;
+}
+
+bool noDialogsConfigured(const std::vector<Page>& pages) { return pages.size() <= 1; }
+
+bool Sequence::next(bool customRequested) {
+    if (customShown_) {
+        customShown_ = false;  // the custom page gives way to the page after the setup type page
+    } else if (current() == Page::SetupType && customRequested) {
+        customShown_ = true;
+        return true;
+    }
+    if (position_ + 1 < pages_.size()) ++position_;
+    return false;
+}
+
+void Sequence::back() {
+    if (customShown_) {
+        customShown_ = false;
+        return;
+    }
+    if (position_ > 0) --position_;
+}
+
+Texts::Texts(const std::string& languageFile, bool hasLanguageFile, const std::string& appName)
+    : file_(languageFile), hasFile_(hasLanguageFile), appName_(appName) {}
+
+std::string Texts::builtIn(int key) const {
+    if (key == 41) return kStartExplanation;
+    const language::KeyInfo* k = language::keyInfo(key);
+    if (!k) return std::string();
+    return language::replaceAppName(k->english, appName_);
+}
+
+std::string Texts::get(int key) const {
+    const language::KeyInfo* k = language::keyInfo(key);
+    return get(key, k ? k->size : 100);
+}
+
+std::string Texts::get(int key, std::size_t size) const {
+    if (!hasFile_) return builtIn(key);
+    const language::KeyInfo* k = language::keyInfo(key);
+    std::string text = profile::read(file_, language::kSection, std::to_string(key), size);
+    if (k && k->takesAppName) text = language::replaceAppName(text, appName_);
+    return text;
+}
+
+std::string earlierInstallFolder(const std::string& uninstallString) {
+    std::size_t space = uninstallString.find(' ');
+    if (space == std::string::npos) return std::string();
+    std::string rest = uninstallString.substr(space + 1);
+    if (!rest.empty() && rest[0] == '"') rest = rest.size() >= 2 ? rest.substr(1, rest.size() - 2) : std::string();
+    std::size_t slash = rest.rfind('\\');
+    if (slash == std::string::npos) return std::string();
+    rest.erase(slash);
+    if (!rest.empty() && rest.back() == '\\') rest.pop_back();
+    return rest;
+}
+
+std::string findEarlierInstall(const std::string& appName) {
+    std::string value;
+    if (!platform().regRead(RegRoot::LocalMachine, std::string(kUninstallKeyPrefix) + appName,
+                            "UninstallString", value))
+        return std::string();
+    return earlierInstallFolder(value);
+}
+
+std::string shortenedFolder(const std::string& folder) {
+    if (folder.size() <= 60) return folder;
+    return folder.substr(0, 60) + "...";
+}
+
+std::string fileNamePart(const std::string& path) {
+    std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string storedFileName(const std::string& sourcePath, const char* fallback) {
+    std::string name = fileNamePart(sourcePath);
+    return name.empty() ? std::string(fallback) : name;
+}
+
+std::string readWholeFile(const std::string& path) {
+    FILE* f = platform().openFile(path, "rb");
+    if (!f) return std::string();
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+std::vector<std::string> programFolderNames(const std::vector<DirEntry>& entries) {
+    std::vector<std::string> names;
+    for (const DirEntry& e : entries) {
+        const std::string& n = e.name;
+        if (n == "." || n == "..") continue;
+        if (n.size() >= 3) {
+            const std::string tail = n.substr(n.size() - 3);
+            if (tail == "lnk" || tail == "pif") continue;
+        }
+        names.push_back(n);
+    }
+    return names;
+}
+
+std::string summaryText(const std::string& appName, const std::string& installFolder,
+                        const std::string& userName, const std::string& company,
+                        const std::string& programFolder) {
+    const char* eol = "\r\n";
+    std::string s;
+    s += "Setup will install " + appName + " in the directory:" + eol;
+    s += ">  " + installFolder + eol;
+    s += eol;
+    s += std::string("User Information:") + eol;
+    s += ">  " + userName + eol;
+    s += ">  " + company + eol;
+    s += eol;
+    s += std::string("Program Folder:") + eol;
+    s += ">  " + programFolder;
+    return s;
+}
+
+FinishPlan finishPlan(const project::Dialog& d, bool readmeTick, bool runTick,
+                      const std::string& installFolder, const std::string& readmeName,
+                      const std::string& appExecutable) {
+    FinishPlan plan;
+    if (!d.engineComplete(2)) {
+        plan.askRestart = true;
+        return plan;
+    }
+    const std::string readme = installFolder + "\\" + readmeName;
+    const std::string program = installFolder + "\\" + fileNamePart(appExecutable);
+    if (readmeTick) plan.opens.push_back(readme);
+    if (runTick) plan.opens.push_back(program);
+    if (d.engineComplete(5)) plan.opens.push_back(readme);
+    if (d.engineComplete(6)) plan.opens.push_back(program);
+    return plan;
+}
+
+CompleteBoxes completeBoxes(const project::Dialog& d) {
+    CompleteBoxes b;
+    if (d.engineComplete(1)) return b;
+    b.readme = d.engineComplete(3);
+    b.run = d.engineComplete(4);
+    return b;
+}
+
+}  // namespace kv::wizard

@@ -1,0 +1,51 @@
+// Small helpers for the common controls and for the few window chores every
+// program repeats. Thin: each is one or two system calls with the casts.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+namespace kv::ui {
+
+// Dialog controls, the 3-D look and the common controls (progress bar,
+// list view, animation).
+void initCommonControls();
+
+// The running program's file name without folder and extension ("setup").
+std::string programName();
+
+std::string windowText(HWND window);
+
+// A font by face name; `height` in logical units as CreateFont takes it
+// (negative: character height). The caller deletes it.
+HFONT createFont(const char* face, int height, bool bold);
+// The character height of `points` on the screen, negative, for createFont.
+int pointsToHeight(int points);
+
+// Progress bar.
+void progressRange(HWND bar, int low, int high);
+void progressPosition(HWND bar, int position);
+int progressGetPosition(HWND bar);
+void progressStep(HWND bar);  // by the bar's step (10 unless changed)
+
+// List view in report mode with check boxes.
+void listViewInit(HWND list, DWORD extendedStyle);
+void listViewAddColumn(HWND list, int width);
+int listViewAddItem(HWND list, const std::string& text);
+void listViewSetChecked(HWND list, int index, bool checked);
+bool listViewChecked(HWND list, int index);
+int listViewCount(HWND list);
+std::string listViewText(HWND list, int index);
+
+// List box.
+int listBoxAdd(HWND list, const std::string& text);
+std::string listBoxText(HWND list, int index);
+int listBoxSelection(HWND list);
+
+// Window rectangle in screen coordinates, as width and height.
+SIZE windowSize(HWND window);
+void moveWindowTo(HWND window, int x, int y);
+
+}  // namespace kv::ui

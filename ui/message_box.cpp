@@ -1,0 +1,12 @@
+#include "ui/message_box.h"
+
+#include "ui/controls.h"
+
+namespace kv::ui {
+
+int messageBox(HWND owner, const std::string& text, UINT style, const char* caption) {
+    const std::string name = caption ? std::string(caption) : programName();
+    return MessageBoxA(owner, text.c_str(), name.c_str(), style);
+}
+
+}  // namespace kv::ui
