@@ -18,13 +18,9 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 // "[name]" lines: the name between the bracket and the first ']'.
@@ -52,7 +48,10 @@ std::string cut(const std::string& s, std::size_t size) {
 }  // namespace
 
 void Document::loadText(const std::string& text) {
-    lines_.clear();
+    sections_.clear();
+    sectionIndex_.clear();
+    sections_.emplace_back();  // the lines before the first header
+    newEol_.clear();
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
@@ -70,12 +69,31 @@ void Document::loadText(const std::string& text) {
             line.raw = text.substr(pos, end - pos);
             pos = nl + 1;
         }
-        lines_.push_back(std::move(line));
+        // New lines take the document's own line end.
+        if (newEol_.empty() && !line.eol.empty()) newEol_ = line.eol;
+        std::string name;
+        if (sectionName(line.raw, name)) {
+            Section sec;
+            sec.hasHeader = true;
+            sec.nameLower = lower(name);
+            sectionIndex_.emplace(sec.nameLower, sections_.size());
+            sections_.push_back(std::move(sec));
+        }
+        Section& cur = sections_.back();
+        cur.lines.push_back(std::move(line));
+        indexLine(cur, cur.lines.size() - 1);
     }
+    if (newEol_.empty()) newEol_ = "\r\n";
+}
+
+void Document::indexLine(Section& s, size_t i) {
+    if (s.hasHeader && i == 0) return;
+    std::string name, value;
+    if (keyLine(s.lines[i].raw, name, value)) s.keys.emplace(lower(name), i);
 }
 
 bool Document::load(const std::string& file) {
-    lines_.clear();
+    loadText(std::string());
     FILE* f = platform().openFile(file, "rb");
     if (!f) return false;
     std::string text;
@@ -89,7 +107,8 @@ bool Document::load(const std::string& file) {
 
 std::string Document::text() const {
     std::string out;
-    for (const auto& l : lines_) out += l.raw + l.eol;
+    for (const auto& sec : sections_)
+        for (const auto& l : sec.lines) out += l.raw + l.eol;
     return out;
 }
 
@@ -107,65 +126,68 @@ bool Document::save(const std::string& file) const {
     return ok;
 }
 
-long Document::findSection(const std::string& section) const {
-    std::string name;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (sectionName(lines_[i].raw, name) && sameName(name, trim(section)))
-            return static_cast<long>(i);
-    return -1;
+Document::Section* Document::findSection(const std::string& section) {
+    auto it = sectionIndex_.find(lower(trim(section)));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
-long Document::findKey(long header, const std::string& key) const {
-    std::string name, value, sec;
-    for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size(); ++i) {
-        if (sectionName(lines_[i].raw, sec)) break;
-        if (keyLine(lines_[i].raw, name, value) && sameName(name, trim(key)))
-            return static_cast<long>(i);
-    }
-    return -1;
+const Document::Section* Document::findSection(const std::string& section) const {
+    auto it = sectionIndex_.find(lower(trim(section)));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
-bool Document::hasSection(const std::string& section) const { return findSection(section) >= 0; }
+bool Document::hasSection(const std::string& section) const { return findSection(section) != nullptr; }
 
 std::string Document::get(const std::string& section, const std::string& key,
                           std::size_t size) const {
-    long h = findSection(section);
-    if (h < 0) return std::string();
-    long k = findKey(h, key);
-    if (k < 0) return std::string();
+    const Section* sec = findSection(section);
+    if (!sec) return std::string();
+    auto k = sec->keys.find(lower(trim(key)));
+    if (k == sec->keys.end()) return std::string();
     std::string name, value;
-    keyLine(lines_[static_cast<size_t>(k)].raw, name, value);
+    keyLine(sec->lines[k->second].raw, name, value);
     return cut(value, size);
 }
 
 void Document::set(const std::string& section, const std::string& key, const std::string& value) {
-    const std::string sec = trim(section), k = trim(key), v = trim(value);
-    // New lines take the document's own line end ("\r\n" for a new file).
-    std::string eol = lines_.empty() || lines_.front().eol.empty() ? "\r\n" : lines_.front().eol;
-    long h = findSection(sec);
-    if (h < 0) {
-        if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = eol;
-        lines_.push_back({"[" + sec + "]", eol});
-        lines_.push_back({k + "=" + v, eol});
+    if (sections_.empty()) loadText(std::string());
+    const std::string secName = trim(section), k = trim(key), v = trim(value);
+    auto endLastLine = [this]() {
+        for (auto it = sections_.rbegin(); it != sections_.rend(); ++it)
+            if (!it->lines.empty()) {
+                if (it->lines.back().eol.empty()) it->lines.back().eol = newEol_;
+                return;
+            }
+    };
+    Section* sec = findSection(secName);
+    if (!sec) {
+        endLastLine();
+        Section fresh;
+        fresh.hasHeader = true;
+        fresh.nameLower = lower(secName);
+        fresh.lines.push_back({"[" + secName + "]", newEol_});
+        sectionIndex_.emplace(fresh.nameLower, sections_.size());
+        sections_.push_back(std::move(fresh));
+        sec = &sections_.back();
+        sec->lines.push_back({k + "=" + v, newEol_});
+        indexLine(*sec, sec->lines.size() - 1);
         return;
     }
-    long at = findKey(h, k);
-    if (at >= 0) {
+    auto at = sec->keys.find(lower(k));
+    if (at != sec->keys.end()) {
         std::string name, old;
-        keyLine(lines_[static_cast<size_t>(at)].raw, name, old);
-        lines_[static_cast<size_t>(at)].raw = name + "=" + v;
+        keyLine(sec->lines[at->second].raw, name, old);
+        sec->lines[at->second].raw = name + "=" + v;
         return;
     }
     // After the section's last non-blank line, so blank separator lines stay
-    // between this section and the next.
-    size_t insert = static_cast<size_t>(h) + 1;
-    std::string sname;
-    for (size_t i = static_cast<size_t>(h) + 1; i < lines_.size(); ++i) {
-        if (sectionName(lines_[i].raw, sname)) break;
-        if (!trim(lines_[i].raw).empty()) insert = i + 1;
-    }
-    if (insert == lines_.size() && !lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = eol;
-    lines_.insert(lines_.begin() + static_cast<long>(insert), Line{k + "=" + v, eol});
+    // between this section and the next. Only blank lines follow the insert
+    // point, so no indexed key moves.
+    size_t insert = sec->lines.size();
+    while (insert > (sec->hasHeader ? 1u : 0u) && trim(sec->lines[insert - 1].raw).empty()) --insert;
+    if (insert == sec->lines.size() && sec->lines.back().eol.empty()) sec->lines.back().eol = newEol_;
+    sec->lines.insert(sec->lines.begin() + static_cast<long>(insert), Line{k + "=" + v, newEol_});
+    indexLine(*sec, insert);
 }
 
 std::string read(const std::string& file, const std::string& section, const std::string& key,

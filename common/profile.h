@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kv::profile {
@@ -41,14 +42,22 @@ public:
 
 private:
     struct Line {
-        std::string raw;   // the line as stored, without its line end
-        std::string eol;   // "\r\n", "\n" or "" (last line without one)
+        std::string raw;  // the line as stored, without its line end
+        std::string eol;  // "\r\n", "\n" or "" (last line without one)
     };
-    // Index of the header line of a section, or -1.
-    long findSection(const std::string& section) const;
-    // Index of the key line inside the section starting at header index, or -1.
-    long findKey(long header, const std::string& key) const;
-    std::vector<Line> lines_;
+    // The lines before the first header form a section without a header.
+    struct Section {
+        bool hasHeader = false;
+        std::string nameLower;
+        std::vector<Line> lines;  // header first when hasHeader
+        std::unordered_map<std::string, std::size_t> keys;  // first line of each key
+    };
+    Section* findSection(const std::string& section);
+    const Section* findSection(const std::string& section) const;
+    void indexLine(Section& s, std::size_t i);
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;  // first section of a name
+    std::string newEol_ = "\r\n";
 };
 
 }  // namespace kv::profile
