@@ -139,6 +139,13 @@ bool Win32Platform::createFolder(const std::string& path) {
 }
 
 bool Win32Platform::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    // Windows refuses to overwrite a read-only file; Wine's CopyFile does
+    // not, so say it here and behave the same on both.
+    DWORD a = GetFileAttributesA(to.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(failIfExists ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+        return false;
+    }
     return CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
 }
 
