@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# kestrova-build.exe under Wine on the example project (its paths as Windows
+# paths on Wine's Z: drive): the package folder, its cabinet read back by
+# cabextract, the single image, and the defaults that come from the machine
+# (install folder = the program's folder, output root = the builder's
+# PATHSETUP setting).
+#   kestrova_build_wine.sh KESTROVA_BUILD_EXE WORKDIR
+# Needs KV_WINE_RUN (the Wine prefix of this test run).
+set -uo pipefail
+exe=${1:?} work=${2:?}
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+wine_env=$top/scripts/wine-env.sh
+settings='HKLM\Software\Corvantis\Corvantis Kestrova'
+
+win() { printf 'Z:%s' "${1//\//\\}"; }
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check_same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
+
+rm -rf "$work"
+mkdir -p "$work/install" "$work/out" "$work/regroot"
+"$top/examples/demo/make-project.sh" "$work/project" x86_64 > /dev/null || { echo "FAIL: make-project" >&2; exit 1; }
+files="$work/project/files"
+project="$work/project/Demo.psi"
+# The generated project names host paths; the Windows program reads them on Z:.
+zfiles=$(win "$files")
+sed -i -e "s|$files\([^\r]*\)|${zfiles//\\/\\\\}\1|" -e '/^[^=]*=Z:/ s|/|\\|g' "$project"
+grep -q '^PA0=Z:\\.*\\files\\demo.exe' "$project" || fail "project paths not converted"
+for f in setup.exe wrenwide.exe wrenlet.exe hushrun.exe unsow.exe; do
+  printf 'MZ stand-in for %s\n' "$f" > "$work/install/$f"
+done
+
+run() { "$wine_env" run "$(win "$1")" "${@:2}"; }
+
+# --- explicit folders ---------------------------------------------------------------
+run "$exe" --install-folder "$(win "$work/install")" --output-root "$(win "$work/out")" \
+  "$(win "$project")" > "$work/stdout.txt" 2> "$work/stderr.txt" || fail "kestrova-build.exe failed: $(cat "$work/stderr.txt")"
+pkg="$work/out/Demo Setup"
+listing=$(cd "$pkg" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "autorun.inf data.tag file1.CAB language.tag setup.bmp setup.exe " ] || fail "package holds: $listing"
+check_same "$pkg/data.tag" "$project"
+check_same "$pkg/language.tag" "$work/project/Demo.lan"
+check_same "$pkg/setup.bmp" "$files/splash.bmp"
+check_same "$pkg/setup.exe" "$work/install/setup.exe"
+cabextract -q -t "$pkg/file1.CAB" > /dev/null 2>&1 || fail "cabextract -t"
+mkdir -p "$work/x"
+cabextract -q -d "$work/x" "$pkg/file1.CAB" || fail "cabextract"
+for pair in demo.exe:demo.exe manual.txt:docs/manual.txt colors.dat:data/colors.dat \
+            kvdemo.dll:kvdemo.dll license.txt:license.txt welcome.bmp:welcome.bmp; do
+  check_same "$work/x/${pair%%:*}" "$files/${pair#*:}"
+done
+check_same "$work/x/unsow.exe" "$work/install/unsow.exe"
+grep -q 'Package: Z:.*\\Demo Setup\\' "$work/stdout.txt" || fail "no Package line"
+
+# --- single image -------------------------------------------------------------------
+sed 's/^1=Package/1=Single Image/' "$project" > "$work/project/Single.psi"
+cp "$work/project/Demo.lan" "$work/project/Single.lan"
+run "$exe" --install-folder "$(win "$work/install")" --output-root "$(win "$work/out")" \
+  "$(win "$work/project/Single.psi")" > /dev/null 2> "$work/stderr2.txt" || fail "single image build failed"
+img="$work/out/Single Setup/Single.exe"
+listing=$(cd "$work/out/Single Setup" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "Single.exe autorun.inf " ] || fail "single image package holds: $listing"
+[ "$(head -c 2 "$img")" = "MZ" ] || fail "the image does not start with the stub"
+[ "$(tail -c 10 "$img")" = '!KVEL_SFX!' ] || fail "the image does not end with the marker"
+
+# --- defaults from the machine ----------------------------------------------------------
+cp "$exe" "$work/install/kestrova-build.exe"
+"$wine_env" run reg add "$settings" /v PATHSETUP /d "$(win "$work/regroot")" /f > /dev/null 2>&1 || fail "reg add"
+(cd "$work" && run "$work/install/kestrova-build.exe" "$(win "$project")") > /dev/null 2> "$work/stderr3.txt" ||
+  fail "defaults build failed: $(cat "$work/stderr3.txt")"
+"$wine_env" run reg delete "$settings" /v PATHSETUP /f > /dev/null 2>&1
+check_same "$work/regroot/Demo Setup/setup.exe" "$work/install/setup.exe"
+check_same "$work/regroot/Demo Setup/data.tag" "$project"
+
+if [ $failures -ne 0 ]; then
+  echo "kestrova_build_wine: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "kestrova_build_wine: all checks passed"
