@@ -57,6 +57,31 @@ for pair in demo.exe:demo.exe manual.txt:docs/manual.txt changes.txt:docs/change
 done
 check_same "$work/x/unsow.exe" "$work/install/unsow.exe"
 
+# --- Custom media: a split set that cabextract joins ------------------------------
+# The same project with a 2.5 MB file that does not compress, on 1 MB disks.
+head -c 2500000 /dev/urandom > "$files/data/noise.bin"
+sed -e 's/^TOTAL=6\r$/TOTAL=7\r/' -e 's/^1=Package\r$/1=Custom\r/' -e 's/^2=\r$/2=1\r/' \
+    -e "s|^ON5=\\(.*\\)\r\$|ON5=\\1\r\nPR6=noise.bin\r\nPA6=$files/data/noise.bin\r\nON6=Program Files\\\\Data\\\\noise.bin\\\\\r|" \
+    "$project" > "$work/project/Split.psi"
+cp "$work/project/Demo.lan" "$work/project/Split.lan"
+"$builder" --install-folder "$work/install" --output-root "$work/out" "$work/project/Split.psi" \
+  > "$work/stdout5.txt" 2> "$work/stderr5.txt" || fail "split build: $(cat "$work/stderr5.txt")"
+split="$work/out/Split Setup"
+listing=$(cd "$split" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "autorun.inf data.tag language.tag multi1.CAB multi2.CAB multi3.CAB setup.bmp setup.exe " ] ||
+  fail "split package holds: $listing"
+for c in "$split"/multi*.CAB; do
+  [ "$(stat -c %s "$c")" -le 1000000 ] || fail "$c is larger than the 1 MB disk"
+done
+cabextract -q -t "$split/multi1.CAB" > /dev/null 2>&1 || fail "cabextract -t on the split set"
+mkdir -p "$work/xs" "$work/xi"
+cabextract -q -d "$work/xs" "$split/multi1.CAB" || fail "cabextract of the split set"
+[ "$(ls -A "$work/xs")" = "ice1.cab" ] || fail "the split set does not carry ice1.cab alone"
+cabextract -q -d "$work/xi" "$work/xs/ice1.cab" || fail "cabextract of ice1.cab"
+check_same "$work/xi/noise.bin" "$files/data/noise.bin"
+check_same "$work/xi/colors.dat" "$files/data/colors.dat"
+[ "$(ls -A "$work/xi" | wc -l)" -eq 11 ] || fail "ice1.cab holds $(ls -A "$work/xi" | wc -l) files"
+
 # --- a missing engine is named, the build still ends -----------------------------
 rm "$work/install/setup.exe"
 "$builder" --install-folder "$work/install" --output-root "$work/out" "$project" \

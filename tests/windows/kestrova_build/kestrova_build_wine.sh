@@ -27,9 +27,12 @@ project="$work/project/Demo.psi"
 zfiles=$(win "$files")
 sed -i -e "s|$files\([^\r]*\)|${zfiles//\\/\\\\}\1|" -e '/^[^=]*=Z:/ s|/|\\|g' "$project"
 grep -q '^PA0=Z:\\.*\\files\\demo.exe' "$project" || fail "project paths not converted"
-for f in setup.exe wrenwide.exe wrenlet.exe hushrun.exe unsow.exe; do
+for f in wrenwide.exe wrenlet.exe hushrun.exe unsow.exe; do
   printf 'MZ stand-in for %s\n' "$f" > "$work/install/$f"
 done
+# setup.exe is started by the single image's stub: a real program that ends at once.
+printf 'int main(void) { return 0; }\n' > "$work/noop.c"
+x86_64-w64-mingw32-gcc -s -o "$work/install/setup.exe" "$work/noop.c" || fail "no-op setup.exe"
 
 run() { "$wine_env" run "$(win "$1")" "${@:2}"; }
 
@@ -63,6 +66,22 @@ listing=$(cd "$work/out/Single Setup" && ls -A | LC_ALL=C sort | tr '\n' ' ')
 [ "$listing" = "Single.exe autorun.inf " ] || fail "single image package holds: $listing"
 [ "$(head -c 2 "$img")" = "MZ" ] || fail "the image does not start with the stub"
 [ "$(tail -c 10 "$img")" = '!KVEL_SFX!' ] || fail "the image does not end with the marker"
+# The stub unpacks it into %TEMP%\installtemp\ and starts setup.exe from there.
+find "$KV_WINE_RUN/drive_c/users" -maxdepth 5 -type d -name installtemp -exec rm -rf {} + 2>/dev/null
+run "$img" > /dev/null 2>&1 || fail "the single image did not run"
+unpacked=$(find "$KV_WINE_RUN/drive_c/users" -maxdepth 5 -type d -name installtemp | head -n 1)
+if [ -z "$unpacked" ]; then
+  fail "no installtemp folder after running the image"
+else
+  listing=$(cd "$unpacked" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+  [ "$listing" = "autorun.inf data.tag file1.CAB language.tag setup.bmp setup.exe " ] ||
+    fail "the image unpacked: $listing"
+  check_same "$unpacked/data.tag" "$work/project/Single.psi"
+  check_same "$unpacked/setup.exe" "$work/install/setup.exe"
+  mkdir -p "$work/xu"
+  cabextract -q -d "$work/xu" "$unpacked/file1.CAB" || fail "cabextract of the unpacked cabinet"
+  check_same "$work/xu/colors.dat" "$files/data/colors.dat"
+fi
 
 # --- defaults from the machine ----------------------------------------------------------
 cp "$exe" "$work/install/kestrova-build.exe"
