@@ -68,6 +68,13 @@ std::string storedCase(const std::string& folder, const std::string& name, bool 
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The separator to join onto `folder`: a backslash, as on Windows, unless the
+// folder is a host path written with slashes only (the Linux build), so that
+// the paths it shows read naturally there.
+char separatorFor(const std::string& folder) {
+    return folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
+}
+
 std::string fileNameOf(const std::string& path) {
     size_t p = path.find_last_of("\\/");
     return p == std::string::npos ? path : path.substr(p + 1);
@@ -207,7 +214,7 @@ profile::Document BuildPipeline::loadProject() const {
 }
 
 std::string BuildPipeline::installFile(const char* name) const {
-    return settings_.installFolder + "\\" + name;
+    return settings_.installFolder + separatorFor(settings_.installFolder) + name;
 }
 
 std::string BuildPipeline::projectBase() const { return dropLast4(settings_.projectPath); }
@@ -226,25 +233,22 @@ bool BuildPipeline::prepareOutputFolder() {
     // page only; no step depends on them.
 
     std::string folder = settings_.outputRoot;
-    if (folder.empty() || !isSeparator(folder.back())) folder += '\\';
+    const char sep = separatorFor(folder);
+    if (folder.empty() || !isSeparator(folder.back())) folder += sep;
     folder += projectNameBase() + " Setup";
     platform().createFolder(folder);
-    folder += '\\';
+    folder += sep;
     shared_.outputFolder = folder;
 
     deleteFilesIn(folder);
-    deleteFilesIn(folder + storedCase(folder, "KESTROVA", true) + "\\");
+    deleteFilesIn(folder + storedCase(folder, "KESTROVA", true) + sep);
     return true;
 }
 
-bool BuildPipeline::appendOptional(const std::string& path, const char* warning) {
-    if (path.empty()) return true;
-    if (platform().fileExists(path)) {
-        shared_.sources.push_back(path);
-        return true;
-    }
-    host_.showMessage(warning, MessageKind::Warning);
-    return true;
+void BuildPipeline::appendOptional(const std::string& path, const char* warning) {
+    if (path.empty()) return;
+    if (platform().fileExists(path)) shared_.sources.push_back(path);
+    else host_.showMessage(warning, MessageKind::Warning);
 }
 
 bool BuildPipeline::appendSplashWindow(const project::Splash& splash,

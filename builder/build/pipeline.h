@@ -9,6 +9,8 @@
 //
 // Step order and who calls what:
 //   begin(settings)            dialog opening: clears the build state
+// Paths are Windows paths; the folders the build makes end with a backslash,
+// or with a slash when the output root is a host path with slashes only.
 //   prepareOutputFolder()      step 1 (timer 1)
 //   collectSources()           step 2
 //   checkSplashBitmap()        step 3
@@ -191,7 +193,7 @@ private:
     std::string installFile(const char* name) const;
     std::string projectBase() const;  // project path less its last 4 characters
     std::string projectNameBase() const;  // project file name less its last 4 characters
-    bool appendOptional(const std::string& path, const char* warning);
+    void appendOptional(const std::string& path, const char* warning);
     bool appendSplashWindow(const project::Splash& splash, const project::Splash::Window& window,
                             const char* pictureMessage, const char* soundMessage);
     void makeSingleImage();
