@@ -9,6 +9,9 @@ namespace kv::sfx {
 namespace {
 
 constexpr uint32_t kInt32Max = 0x7fffffffu;
+// Larger than the 1,000-byte steps one might expect: the stub reads with
+// plain ReadFile calls, and a package of hundreds of megabytes would cost a
+// system call per kilobyte. The bytes written are the same.
 constexpr uint32_t kCopyChunk = 32768;
 // Smallest directory entry: offset, size, a one-byte name, name length.
 constexpr uint32_t kMinEntrySize = 13;
