@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -511,6 +513,38 @@ TEST_F(PipelineTest, MediaTypesOtherThanCustomDoNotSplit) {
         ASSERT_EQ(build(), BuildOutcome::Done);
         EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "language.tag", "setup.exe"}));
     }
+}
+
+TEST_F(PipelineTest, TimerDrivenFlowWithTheWorkerOnItsOwnThread) {
+    // The build dialog's way: steps on the dialog's thread, each pass on a
+    // worker thread, the build status polled until the pass ends.
+    const std::string a = source("a.bin", randomBytes(600000, 3));
+    writeProject({{"a.bin", a}}, {{"BUILD", {{"1", "Custom"}, {"2", "3 1/2'' High Density Floppy (1.44 MB)"}}}});
+    pipeline_->begin({kProject, kInstall, kOutputRoot});
+    ASSERT_TRUE(pipeline_->prepareOutputFolder());
+    ASSERT_TRUE(pipeline_->collectSources());
+    ASSERT_TRUE(pipeline_->checkSplashBitmap());
+    pipeline_->beginFirstPass();
+    EXPECT_TRUE(pipeline_->splitPending());
+    std::vector<PollResult> seen;
+    std::thread worker([this] { pipeline_->runPass(); });
+    for (;;) {
+        const PollResult r = pipeline_->poll();
+        if (r == PollResult::Running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        seen.push_back(r);
+        worker.join();
+        if (r != PollResult::SplitReady) break;
+        EXPECT_FALSE(pipeline_->splitPending());
+        EXPECT_EQ(pipeline_->shared().cabinetSize, 1400000u);
+        worker = std::thread([this] { pipeline_->runPass(); });
+    }
+    EXPECT_EQ(seen, (std::vector<PollResult>{PollResult::SplitReady, PollResult::Finish}));
+    pipeline_->finish();
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "language.tag", "multi1.CAB", "setup.exe"}));
+    EXPECT_EQ(host_.statuses.back(), "Finishing Building...");
 }
 
 // --- single image and odd project names -------------------------------------------------
