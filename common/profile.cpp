@@ -18,23 +18,37 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+std::string trimLeft(const std::string& s) {
+    size_t b = 0;
+    while (b < s.size() && isBlank(s[b])) ++b;
+    return s.substr(b);
+}
+
 std::string lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-// "[name]" lines: the name between the bracket and the first ']'.
+// "[name]" lines, as the system's profile functions see them: the name runs
+// from the bracket to the last ']'; a line with no ']' is no header.
 bool sectionName(const std::string& raw, std::string& name) {
     std::string t = trim(raw);
     if (t.empty() || t[0] != '[') return false;
-    size_t close = t.find(']');
-    name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    size_t close = t.rfind(']');
+    if (close == std::string::npos || close == 0) return false;
+    name = trim(t.substr(1, close - 1));
     return true;
 }
 
+// Any other non-blank line names a key; without '=' it is a key with no
+// value, which reads as empty and which a write of that key replaces.
 bool keyLine(const std::string& raw, std::string& name, std::string& value) {
     size_t eq = raw.find('=');
-    if (eq == std::string::npos) return false;
+    if (eq == std::string::npos) {
+        name = trim(raw);
+        value.clear();
+        return !name.empty();
+    }
     name = trim(raw.substr(0, eq));
     value = trim(raw.substr(eq + 1));
     return true;
@@ -151,7 +165,9 @@ std::string Document::get(const std::string& section, const std::string& key,
 
 void Document::set(const std::string& section, const std::string& key, const std::string& value) {
     if (sections_.empty()) loadText(std::string());
-    const std::string secName = trim(section), k = trim(key), v = trim(value);
+    // Leading blanks of a value are dropped, trailing ones written (the
+    // reader trims them), as the system's profile functions write it.
+    const std::string secName = trim(section), k = trim(key), v = trimLeft(value);
     auto endLastLine = [this]() {
         for (auto it = sections_.rbegin(); it != sections_.rend(); ++it)
             if (!it->lines.empty()) {
@@ -177,7 +193,9 @@ void Document::set(const std::string& section, const std::string& key, const std
     if (at != sec->keys.end()) {
         std::string name, old;
         keyLine(sec->lines[at->second].raw, name, old);
-        sec->lines[at->second].raw = name + "=" + v;
+        // The same value again leaves the line as it is, spacing and all.
+        if (old != v || sec->lines[at->second].raw.find('=') == std::string::npos)
+            sec->lines[at->second].raw = name + "=" + v;
         return;
     }
     // After the section's last non-blank line, so blank separator lines stay

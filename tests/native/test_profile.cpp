@@ -60,4 +60,34 @@ TEST_F(ProfileTest, FailedSaveLeavesTheFileAsItWas) {
     EXPECT_EQ(readFile("C:\\keep.ini"), "[A]\r\n1=old\r\n");
 }
 
+// Points where the system's profile functions settled what the container
+// rules leave open (the Windows-side conformance table holds the rest).
+TEST_F(ProfileTest, LinesAsTheSystemReadsAndWritesThem) {
+    struct Case {
+        const char* initial;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* expect;
+    } cases[] = {
+        // trailing blanks of a value are written; leading ones are not
+        {"", "A", "k", "  v  ", "[A]\r\nk=v  \r\n"},
+        // the same value again leaves the line as it was
+        {"[A]\r\nk = v\r\n", "A", "k", "v", "[A]\r\nk = v\r\n"},
+        // a line without '=' is the key, without a value
+        {"[A]\r\nflag\r\nz=1\r\n", "A", "flag", "1", "[A]\r\nflag=1\r\nz=1\r\n"},
+        // a '[' line without ']' is no header
+        {"[A]\r\n[B\r\n", "B", "k", "v", "[A]\r\n[B\r\n[B]\r\nk=v\r\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile("C:\\s.ini", c.initial);
+        ASSERT_TRUE(profile::write("C:\\s.ini", c.section, c.key, c.value));
+        EXPECT_EQ(readFile("C:\\s.ini"), c.expect) << c.initial;
+    }
+    writeFile("C:\\h.ini", "[A]\r\nflag\r\nflag=1\r\n[Odd] name ]\r\nz=3\r\n");
+    EXPECT_EQ(profile::read("C:\\h.ini", "A", "flag"), "");  // the first line of the key wins
+    EXPECT_EQ(profile::read("C:\\h.ini", "Odd] name", "z"), "3");  // up to the last ']'
+    EXPECT_EQ(profile::read("C:\\h.ini", "Odd", "z"), "");
+}
+
 }  // namespace kv::test

@@ -50,9 +50,14 @@ const char kReadFixture[] =
     "Inner=say \"hi\" now\r\n"
     "Caf\xe9=\xe9t\xe9\r\n"
     "NoEqualsLine\r\n"
+    "noequalsline=later\r\n"
     "\r\n"
     "[appinfo2]\r\n"
     "1=other\r\n"
+    "[Unclosed\r\n"
+    "u=still appinfo2\r\n"
+    "[Odd] name ]\r\n"
+    "z=3\r\n"
     "[Dup]\r\n"
     "k=first\r\n"
     "k=second\r\n"
@@ -92,12 +97,16 @@ const ReadCase kReads[] = {
     {"surrounding single quotes belong to the value", "APPINFO", "Single", 100, "'x'",
      "the system strips one pair of surrounding quotes on read; our container has no quoting"},
     {"ANSI bytes pass unchanged", "APPINFO", "Caf\xe9", 100, "\xe9t\xe9", nullptr},
-    {"a line without '=' is no key", "APPINFO", "NoEqualsLine", 100, "", nullptr},
+    {"a line without '=' is a key without a value", "APPINFO", "NoEqualsLine", 100, "", nullptr},
     {"missing key", "APPINFO", "3", 100, "", nullptr},
     {"missing section", "NOSUCH", "1", 100, "", nullptr},
     {"sections do not leak into each other", "APPINFO2", "2", 100, "", nullptr},
     {"other section of similar name", "APPINFO2", "1", 100, "other", nullptr},
     {"first of two equal keys", "Dup", "k", 100, "first", nullptr},
+    {"a '[' line without ']' is no header", "appinfo2", "u", 100, "still appinfo2", nullptr},
+    {"nor does it start a section", "Unclosed", "u", 100, "", nullptr},
+    {"a header's name runs to its last ']'", "Odd] name", "z", 100, "3", nullptr},
+    {"not to its first", "Odd", "z", 100, "", nullptr},
     {"a repeated section is not searched", "dup", "only", 100, "", nullptr},
     {"last line without a line end", "Last", "end", 100, "no line end", nullptr},
 };
@@ -199,8 +208,14 @@ const std::vector<WriteCase>& writeCases() {
          {{"A", "2", "new"}}, "[A]\r\n1=x\r\n2=new\r\n[B]\r\n[A]\r\n2=y\r\n", nullptr, nullptr},
         {"replacing a spaced line", "[A]\r\nk = old\r\n", {{"A", "k", "new"}}, "[A]\r\nk=new\r\n",
          nullptr, nullptr},
-        {"a line without '=' is not the key", "[A]\r\nflag\r\n", {{"A", "flag", "1"}},
-         "[A]\r\nflag\r\nflag=1\r\n", nullptr, nullptr},
+        {"a line without '=' is the key, given its value in place", "[A]\r\nflag\r\nz=1\r\n",
+         {{"A", "flag", "1"}}, "[A]\r\nflag=1\r\nz=1\r\n", nullptr, nullptr},
+        {"the same value again leaves the file alone", "[A]\r\nk = 1\r\n\r\n[B]\r\nx=2\n",
+         {{"A", "k", "1"}}, "[A]\r\nk = 1\r\n\r\n[B]\r\nx=2\n", nullptr, nullptr},
+        {"tabs around a value", nullptr, {{"A", "k", "\t v\t"}}, "[A]\r\nk=v\t\r\n", nullptr,
+         nullptr},
+        {"a '[' line without ']' belongs to the section before", "[A]\r\n1=x\r\n[B\r\n",
+         {{"B", "k", "v"}}, "[A]\r\n1=x\r\n[B\r\n[B]\r\nk=v\r\n", nullptr, nullptr},
         {"other lines are kept byte for byte",
          "; comment\r\n[A]\r\nk = v\r\n\r\n[B]\r\nz=1\r\n",
          {{"A", "n", "new"}},
