@@ -382,8 +382,12 @@ bool CabReaderImpl::readBlock() {
         if (dataAt + cbData > c.size || total + cbData > kInputMax) return fail(CabReadError::CorruptCabinet);
         if ((c.reserveData && !seek64(cf, dataAt)) || !readExact(cf, in_.data() + total, cbData))
             return fail(CabReadError::CorruptCabinet);
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // the fuzzer could hardly reach the decoder otherwise
         if (sum != 0 && blockChecksum(checksum(in_.data() + total, cbData, 0), cbData, uncomp) != sum)
             return fail(CabReadError::CorruptCabinet);
+#else
+        (void)sum;
+#endif
         total += cbData;
         nextBlock_ = dataAt + cbData;
         --blocksLeft_;

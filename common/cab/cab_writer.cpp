@@ -250,7 +250,7 @@ struct FileEntry {
 class CabWriterImpl {
 public:
     unsigned threads = 0;
-    int level = 6;
+    int level = 5;  // measured: smaller output than level-6 writers without a carried history, much faster
 
     bool create(const CabParams& params, CabWriterCallbacks* callbacks);
     bool addFile(const std::string& src, const std::string& storedName, bool executable);
