@@ -64,7 +64,10 @@ case "${1:-}" in
     mkdir -p "$(dirname "$KV_WINE_RUN")"
     (
       flock 9
-      [ -f "$KV_WINE_RUN/.ready" ] || start_run "$KV_WINE_RUN" >/dev/null
+      # The wineserver and Xvfb started here live on: they must not keep the
+      # lock (every later run would wait for it) nor the caller's output
+      # (ctest would wait for the pipe to close).
+      [ -f "$KV_WINE_RUN/.ready" ] || start_run "$KV_WINE_RUN" >/dev/null 2>&1 9>&-
     ) 9>"$KV_WINE_RUN.lock"
     exec "$WINE64" "$@"
     ;;
