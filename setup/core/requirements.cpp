@@ -7,16 +7,17 @@
 namespace kv::install {
 
 long leadingNumber(const std::string& text) {
-    long v = 0;
+    // Read as the C run-time reads a number; a value past the range of a
+    // long stays at its largest instead of wrapping.
+    const long long limit = 2147483647LL;
+    long long v = 0;
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        if (v > 100000000000L) break;  // far past any value the engine compares
-        v = v * 10 + (text[i] - '0');
-    }
-    return negative ? -v : v;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        if ((v = v * 10 + (text[i] - '0')) > limit) v = limit;
+    return static_cast<long>(negative ? -v : v);
 }
 
 std::string osClassFor(bool queryOk, const OsVersion& v) {

@@ -2,6 +2,7 @@
 // installation as setup.exe, with no window at all and no questions, into the
 // default install folder. The exit code tells the outcome (see HushrunExit).
 #include <windows.h>
+#include <objbase.h>
 
 #include "platform/win32/win32_platform.h"
 #include "setup/core/engine_win32.h"

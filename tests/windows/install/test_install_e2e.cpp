@@ -1,0 +1,378 @@
+// A package built by kestrova-build in the "Silent Install" style, installed
+// by its setup.exe (hushrun.exe) in the Wine prefix, read back through the
+// registry, the profile functions and the shell's link interface, and removed
+// by the unsow.exe the setup copied into the system folder.
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string winPath(const char* hostPath) {
+    std::string p = std::string("Z:") + hostPath;
+    for (auto& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+std::string special(int csidl) {
+    char buf[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, buf, csidl, FALSE);
+    return buf;
+}
+
+std::string systemFolder() {
+    char buf[MAX_PATH] = "";
+    GetSystemDirectoryA(buf, sizeof buf);
+    return buf;
+}
+
+std::string windowsFolder() {
+    char buf[MAX_PATH] = "";
+    GetWindowsDirectoryA(buf, sizeof buf);
+    return buf;
+}
+
+bool exists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void writeText(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::string readText(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string l = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!l.empty()) out.push_back(l);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return out;
+}
+
+// Runs a command line and waits; the exit code, or -1 when it did not start.
+int run(const std::string& commandLine, const std::string& folder) {
+    std::vector<char> cmd(commandLine.begin(), commandLine.end());
+    cmd.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+        return -1;
+    WaitForSingleObject(pi.hProcess, 120000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
+
+std::string regValue(HKEY root, const std::string& key, const char* name) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<no key>";
+    char buf[1024];
+    DWORD size = sizeof buf, type = 0;
+    LONG rc = RegQueryValueExA(h, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS) return "<none>";
+    if (type != REG_SZ) return "<not a string>";
+    return std::string(buf, strnlen(buf, size));
+}
+
+bool keyExists(HKEY root, const std::string& key) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    RegCloseKey(h);
+    return true;
+}
+
+struct Link {
+    bool loaded = false;
+    std::string target, arguments, workingDir;
+    int show = 0;
+};
+
+Link readLink(const std::string& path) {
+    Link l;
+    IShellLinkA* sl = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&sl))))
+        return l;
+    IPersistFile* pf = nullptr;
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    if (SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf)))) {
+        if (SUCCEEDED(pf->Load(wide, STGM_READ))) {
+            char buf[MAX_PATH * 2];
+            l.loaded = true;
+            buf[0] = 0;
+            sl->GetPath(buf, sizeof buf, nullptr, SLGP_RAWPATH);
+            l.target = buf;
+            buf[0] = 0;
+            sl->GetArguments(buf, sizeof buf);
+            l.arguments = buf;
+            buf[0] = 0;
+            sl->GetWorkingDirectory(buf, sizeof buf);
+            l.workingDir = buf;
+            sl->GetShowCmd(&l.show);
+        }
+        pf->Release();
+    }
+    sl->Release();
+    return l;
+}
+
+void removeTree(const std::string& folder) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string n = fd.cFileName;
+            if (n == "." || n == "..") continue;
+            std::string p = folder + "\\" + n;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(p);
+            } else {
+                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(p.c_str());
+            }
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+class InstallE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        char tmp[MAX_PATH];
+        GetTempPathA(sizeof tmp, tmp);
+        tag_ = std::to_string(GetCurrentProcessId());
+        root_ = std::string(tmp) + "kvcore-e2e-" + tag_;
+        removeTree(root_);
+        for (const char* sub : {"", "\\src", "\\kestrova", "\\proj", "\\out"})
+            ASSERT_TRUE(CreateDirectoryA((root_ + sub).c_str(), nullptr)) << root_ + sub;
+        app_ = "Kv Core E2E " + tag_;
+        company_ = "Kv Test Co " + tag_;
+    }
+    void TearDown() override {
+        removeTree(root_);
+        CoUninitialize();
+    }
+
+    // The builder's install folder with the engines, and a project.
+    std::string buildPackage(const std::string& platforms = "All Platforms") {
+        const std::string kest = root_ + "\\kestrova";
+        EXPECT_TRUE(CopyFileA(winPath(KV_HUSHRUN_EXE).c_str(), (kest + "\\hushrun.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(winPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
+        const std::string src = root_ + "\\src\\";
+        EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + "app.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + shared()).c_str(), FALSE));
+        writeText(src + "lib.dll", "not really a library");
+        writeText(src + "readme.txt", "Read me.\r\n");
+
+        const std::string node = "Program Files\\" + company_ + "\\" + app_ + "\\";
+        std::string psi =
+            "[APPINFO]\r\n1=" + app_ + "\r\n2=app.exe\r\n3=4.2\r\n4=" + company_ +
+            "\r\n5=<Program Files>\\" + company_ + "\\" + app_ + "\\\r\nLanguage=English\r\n" +
+            "[MAINWINDOW]\r\n1=" + app_ + " Setup\r\nBITMAP=1\r\nADVANCED=0\r\n"
+            "[Program Files]\r\n2=Copying program files...\r\n3=Always Overwrite\r\n4=No\r\n"
+            "[Shared DLLs]\r\n2=Copying Shared DLLs...\r\n3=Always Overwrite\r\n4=No\r\n"
+            "[FILES]\r\n"
+            "PR0=app.exe\r\nPA0=" + src + "app.exe\r\nON0=" + node + "app.exe\\\r\n"
+            "PR1=lib.dll\r\nPA1=" + src + "lib.dll\r\nON1=" + node + "lib.dll\\\r\n"
+            "PR2=readme.txt\r\nPA2=" + src + "readme.txt\r\nON2=" + node + "docs\\readme.txt\\\r\n"
+            "PR3=" + shared() + "\r\nPA3=" + src + shared() + "\r\nON3=Shared DLLs\\" + shared() + "\\\r\n"
+            "TOTAL=4\r\n"
+            "[FOLDER]\r\nTOTAL=4\r\n"
+            "A0=" + app_ + "\r\nB0=Programs Menu Folder\r\nC0=Normal\r\nD0=" + src + "app.exe\r\nE0=<Install Dir>\\docs\r\n"
+            "A1=Uninstall " + app_ + "\r\nB1=Programs Menu Folder\r\nC1=Normal\r\nD1=" + root_ +
+            "\\kestrova\\unsow.exe\r\nE1=\r\n"
+            "A2=" + app_ + "\r\nB2=Desktop Folder\r\nC2=Minimized\r\nD2=" + src + "app.exe\r\nE2=<Install Dir>\r\n"
+            "A3=" + app_ + "\r\nB3=Favorites Folder\r\nC3=Normal\r\nD3=" + src + "app.exe\r\nE3=\r\n"
+            "[INI]\r\nTOTAL=1\r\nN10=Paths\r\nN20=Home\r\nN30=<Install Dir>\r\nN40=" + ini() +
+            "\r\nN50=<Windows Directory>\r\n"
+            "[ENVIR]\r\nTOTAL=1\r\nA0=" + envName() + "\r\nB0=<Install Dir>\\bin\r\nC0=User\r\n"
+            "[SYSTEM]\r\n1=0\r\n5=Disabled\r\n6=Disabled\r\n7=" + platforms + "\r\n"
+            "[BUILD]\r\n1=Package\r\n3=Silent Install\r\n4=0\r\n";
+        writeText(root_ + "\\proj\\e2e.psi", psi);
+        std::string cmd = "\"" + winPath(KV_BUILD_EXE) + "\" --install-folder \"" + kest + "\" --output-root \"" +
+                          root_ + "\\out\" \"" + root_ + "\\proj\\e2e.psi\"";
+        EXPECT_EQ(run(cmd, root_), 0) << cmd;
+        return root_ + "\\out\\e2e Setup";
+    }
+    std::string shared() const { return "kvcore-" + tag_ + ".ver"; }
+    std::string ini() const { return "kvcore-" + tag_ + ".ini"; }
+    std::string envName() const { return "KVCORE_E2E_" + tag_; }
+    std::string installFolder() const { return special(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\" + app_; }
+    std::string uninstallKey() const { return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + app_; }
+
+    std::string root_, tag_, app_, company_;
+};
+
+TEST_F(InstallE2E, SilentInstallThenUninstall) {
+    const std::string sys = systemFolder();
+    const std::string sharedPath = sys + "\\" + shared();
+    // An older copy of the shared file is already there: 6.0.84.95 against 6.0.97.82.
+    ASSERT_TRUE(CopyFileA(winPath(KV_VER_OLD_EXE).c_str(), sharedPath.c_str(), FALSE));
+
+    const std::string pkg = buildPackage();
+    ASSERT_TRUE(exists(pkg + "\\setup.exe"));
+    ASSERT_TRUE(exists(pkg + "\\data.tag"));
+    ASSERT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 0);
+
+    const std::string dir = installFolder();
+    const std::string group = special(CSIDL_PROGRAMS) + "\\" + app_;
+    const std::string desktopLink = special(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk";
+    const std::string url = special(CSIDL_FAVORITES) + "\\" + app_ + ".url";
+    const std::string iniPath = windowsFolder() + "\\" + ini();
+
+    // Files, with the version rule: the newer shared file replaced the older one.
+    EXPECT_EQ(readText(dir + "\\app.exe"), readText(winPath(KV_VER_NEW_EXE)));
+    EXPECT_EQ(readText(dir + "\\lib.dll"), "not really a library");
+    EXPECT_EQ(readText(dir + "\\docs\\readme.txt"), "Read me.\r\n");
+    EXPECT_EQ(readText(sharedPath), readText(winPath(KV_VER_NEW_EXE)));
+    EXPECT_EQ(readText(sys + "\\unsow.exe"), readText(winPath(KV_UNSOW_EXE)));
+    EXPECT_EQ(readText(dir + "\\data.tag"), readText(pkg + "\\data.tag"));
+
+    // install.log, line for line.
+    std::vector<std::string> expected = {
+        "[DIR]",
+        "2=" + dir + "\\",
+        "3=" + dir + "\\docs\\",
+        "4=" + windowsFolder() + "\\",
+        "5=" + sys + "\\",
+        "6=" + group + "\\",
+        "[LOG]",
+        "0=" + dir + "\\app.exe",
+        "1=" + dir + "\\docs\\readme.txt",
+        "2=" + sharedPath,
+        "4=" + group + "\\" + app_ + ".lnk",
+        "5=" + group + "\\Uninstall " + app_ + ".lnk",
+        "6=" + desktopLink,
+        "7=" + url,
+        "8=" + group + "\\",
+        "9=" + dir + "\\data.tag",
+        "10=" + iniPath,
+        "[UNINSTALL]",
+        "PATH=" + uninstallKey(),
+        "[CAMINHO]",
+        "PATH1=",
+        "PATH2=",
+        "PATH3=",
+        "PATH4=",
+        "[RTYPE]",
+        "QUELDARA=NAO",
+        "[REGISTRY]",
+        "PATH=Software\\" + company_ + "\\" + app_,
+    };
+    // C:\windows\ is only logged when the system folder lies below it.
+    if (sys.rfind(windowsFolder() + "\\", 0) != 0) FAIL() << "unexpected system folder " << sys;
+    EXPECT_EQ(lines(readText(dir + "\\install.log")), expected);
+
+    // Registry: uninstall entry, application key, environment.
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "DisplayName"), app_);
+    const std::string uninstallString = regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "UninstallString");
+    EXPECT_EQ(uninstallString, sys + "\\unsow.exe \"" + dir + "\\\\install.log\"");
+    const std::string appKey = "Software\\" + company_ + "\\" + app_;
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "PATH"), dir);
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "VERSION"), "4.2");
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "NAME"), "<none>");
+    EXPECT_EQ(regValue(HKEY_CURRENT_USER, "Environment", envName().c_str()), dir + "\\bin");
+
+    // INI entry and internet shortcut, through the profile functions.
+    char buf[512];
+    GetPrivateProfileStringA("Paths", "Home", "", buf, sizeof buf, iniPath.c_str());
+    EXPECT_EQ(std::string(buf), dir);
+    GetPrivateProfileStringA("InternetShortcut", "URL", "", buf, sizeof buf, url.c_str());
+    EXPECT_EQ(std::string(buf), dir + "\\app.exe");
+
+    // Shortcuts through the shell's link interface.
+    Link app = readLink(group + "\\" + app_ + ".lnk");
+    ASSERT_TRUE(app.loaded);
+    EXPECT_EQ(app.target, dir + "\\app.exe");
+    EXPECT_EQ(app.arguments, "");
+    EXPECT_EQ(app.workingDir, dir + "\\docs");
+    EXPECT_EQ(app.show, SW_SHOWNORMAL);
+    Link un = readLink(group + "\\Uninstall " + app_ + ".lnk");
+    ASSERT_TRUE(un.loaded);
+    EXPECT_EQ(un.target, sys + "\\unsow.exe");
+    EXPECT_EQ(un.arguments, "\"" + dir + "\\install.log\"");
+    Link desk = readLink(desktopLink);
+    ASSERT_TRUE(desk.loaded);
+    EXPECT_EQ(desk.target, dir + "\\app.exe");
+    EXPECT_EQ(desk.workingDir, dir);
+    // Wine's link object reads every show state back as normal; the file's
+    // header (ShowCommand at offset 60) holds what was saved.
+    const std::string raw = readText(desktopLink);
+    ASSERT_GT(raw.size(), 64u);
+    EXPECT_EQ(static_cast<unsigned char>(raw[60]), SW_SHOWMINNOACTIVE);
+    EXPECT_EQ(static_cast<unsigned char>(readText(group + "\\" + app_ + ".lnk")[60]), SW_SHOWNORMAL);
+
+    // The uninstall entry's own command, silently.
+    EXPECT_EQ(run(uninstallString + " /S", "C:\\"), 0);
+    for (const std::string& gone :
+         {dir + "\\app.exe", dir + "\\docs\\readme.txt", dir + "\\docs", dir + "\\data.tag",
+          dir + "\\install.log", sharedPath, group + "\\" + app_ + ".lnk", group, desktopLink, url, iniPath})
+        EXPECT_FALSE(exists(gone)) << gone;
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, uninstallKey()));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, appKey));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\" + company_));
+    // What the log does not name stays: the DLL (so its folder), the
+    // uninstaller's copy, the environment variable.
+    EXPECT_TRUE(exists(dir + "\\lib.dll"));
+    EXPECT_TRUE(exists(sys + "\\unsow.exe"));
+    EXPECT_EQ(regValue(HKEY_CURRENT_USER, "Environment", envName().c_str()), dir + "\\bin");
+
+    // Put the prefix back for the next run.
+    DeleteFileA((dir + "\\lib.dll").c_str());
+    RemoveDirectoryA(dir.c_str());
+    RemoveDirectoryA((special(CSIDL_PROGRAM_FILES) + "\\" + company_).c_str());
+    HKEY env;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_SET_VALUE, &env) == ERROR_SUCCESS) {
+        RegDeleteValueA(env, envName().c_str());
+        RegCloseKey(env);
+    }
+}
+
+TEST_F(InstallE2E, ExitCodesOfTheSilentEngine) {
+    const std::string hushrun = "\"" + winPath(KV_HUSHRUN_EXE) + "\"";
+    const std::string empty = root_ + "\\empty";
+    ASSERT_TRUE(CreateDirectoryA(empty.c_str(), nullptr));
+    EXPECT_EQ(run(hushrun, empty), 1);  // no data.tag
+
+    writeText(empty + "\\data.tag", "[APPINFO]\r\n1=Nothing\r\n5=<Program Files>\\Nothing\r\n");
+    EXPECT_EQ(run(hushrun, empty), 4);  // no cabinet
+
+    // A real package whose platform requirement this system does not meet.
+    const std::string pkg = buildPackage("Windows 95/98");
+    EXPECT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 3);
+    EXPECT_FALSE(exists(installFolder()));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, uninstallKey()));
+}
+
+}  // namespace
