@@ -53,6 +53,9 @@ protected:
     void TearDown() override {
         deleteKeyTree(HKEY_CURRENT_USER, key_);
         deleteKeyTree(HKEY_LOCAL_MACHINE, key_);
+        // The parent goes only when no other run is using it.
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\KestrovaTests");
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\KestrovaTests");
         Win32Test::TearDown();
     }
     std::string key_;
