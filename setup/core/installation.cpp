@@ -315,22 +315,39 @@ void Installation::createShortcuts() {
     project::loadFolder(data_, folder, project::Reader::Engine);
     if (folder.shortcuts.empty()) return;
     Platform& os = platform();
-    const std::string group = os.specialFolder(2) + "\\" + (programFolder_.empty() ? rec_.appName : programFolder_);
-    os.createFolder(group);
-    log_.recordFolder(group + "\\");
+    // A shell folder the system does not give is empty: its shortcuts are
+    // left out rather than written to the root of the current drive.
+    const std::string programs = os.specialFolder(2);
+    const std::string group = programs + "\\" + rec_.appName;
+    if (!programs.empty()) {
+        os.createFolder(group);
+        log_.recordFolder(group + "\\");
+    }
 
     for (const auto& s : folder.shortcuts) {
         std::string found = log_.findInstalledByName(fileNamePart(s.target));
         if (found.empty()) continue;
-        std::string linkPath;
-        if (s.folder == "Programs Menu Folder") linkPath = group + "\\" + s.name + ".lnk";
-        else if (s.folder == "Start Menu Folder") linkPath = os.specialFolder(11) + "\\" + s.name + ".lnk";
-        else if (s.folder == "Desktop Folder") linkPath = os.specialFolder(0) + "\\" + s.name + ".lnk";
-        else if (s.folder == "Startup Folder") linkPath = os.specialFolder(7) + "\\" + s.name + ".lnk";
-        else if (s.folder == "Active Desktop Folder")
-            linkPath = os.specialFolder(26) + "\\Microsoft\\Internet Explorer\\Quick Launch\\" + s.name + ".lnk";
-        else if (s.folder == "Favorites Folder") linkPath = os.specialFolder(6) + "\\" + s.name + ".url";
-        else continue;  // a location the builder never writes: no shortcut
+        std::string base, linkPath;
+        if (s.folder == "Programs Menu Folder") {
+            base = programs;
+            linkPath = group + "\\" + s.name + ".lnk";
+        } else if (s.folder == "Start Menu Folder") {
+            base = os.specialFolder(11);
+            linkPath = base + "\\" + s.name + ".lnk";
+        } else if (s.folder == "Desktop Folder") {
+            base = os.specialFolder(0);
+            linkPath = base + "\\" + s.name + ".lnk";
+        } else if (s.folder == "Startup Folder") {
+            base = os.specialFolder(7);
+            linkPath = base + "\\" + s.name + ".lnk";
+        } else if (s.folder == "Active Desktop Folder") {
+            base = os.specialFolder(26);
+            linkPath = base + "\\Microsoft\\Internet Explorer\\Quick Launch\\" + s.name + ".lnk";
+        } else if (s.folder == "Favorites Folder") {
+            base = os.specialFolder(6);
+            linkPath = base + "\\" + s.name + ".url";
+        }
+        if (base.empty()) continue;  // a location the builder never writes, or no such folder
 
         if (s.folder == "Favorites Folder") {
             os.createUrlShortcut(linkPath, found);
@@ -349,6 +366,7 @@ void Installation::createShortcuts() {
         }
         log_.recordPlaced(linkPath);
     }
+    if (programs.empty()) return;
     if (options_.openProgramGroup) os.shellOpen(group, std::string(), std::string(), ShowMode::Normal);
     log_.recordPlaced(group + "\\");
 }

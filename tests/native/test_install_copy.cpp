@@ -358,6 +358,20 @@ TEST_F(CopyTest, ShortcutLocationsAndTargets) {
     EXPECT_TRUE(has("7=C:\\Users\\user\\Start Menu\\Programs\\My App\\"));
 }
 
+TEST_F(CopyTest, ShortcutsOfAShellFolderTheSystemLacksAreLeftOut) {
+    project(files({{"app.exe", "Program Files\\Acme\\My App\\app.exe\\"}}),
+            "[FOLDER]\r\nTOTAL=2\r\nA0=D\r\nB0=Desktop Folder\r\nC0=Normal\r\nD0=app.exe\r\nE0=\r\n"
+            "A1=P\r\nB1=Programs Menu Folder\r\nC1=Normal\r\nD1=app.exe\r\nE1=\r\n");
+    unpacked("app.exe", "app");
+    sandbox().setSpecialFolder(0, "");
+    sandbox().setSpecialFolder(2, "");
+    install();
+    for (const auto& l : log()) EXPECT_EQ(l.find(".lnk"), std::string::npos) << l;
+    EXPECT_FALSE(platform().fileExists("C:\\D.lnk"));
+    EXPECT_FALSE(platform().folderExists("C:\\My App"));
+    EXPECT_TRUE(sandbox().launches().empty());
+}
+
 TEST_F(CopyTest, NoShortcutsNoProgramGroup) {
     project(files({{"app.exe", "Program Files\\Acme\\My App\\app.exe\\"}}), "[FOLDER]\r\nTOTAL=0\r\n");
     unpacked("app.exe", "app");
