@@ -2,6 +2,7 @@
 //
 //   kv_cab_bench gen <folder> <megabytes>      deterministic corpus: executable-like and text files
 //   kv_cab_bench pack <cabinet folder> <max cabinet size> <threads> <level> <files...>
+//                                              (threads 0 = every core, level 0 = the default)
 //                                              writes file1.CAB, file2.CAB, ... (a "+" is a folder break)
 //   kv_cab_bench unpack <cabinet> <dest folder>  extracts a cabinet set
 //
@@ -168,7 +169,7 @@ int pack(const std::string& folder, uint32_t maxSize, unsigned threads, int leve
     PackCallbacks cb;
     kv::cab::CabWriter w;
     w.setThreads(threads);
-    w.setLevel(level);
+    if (level > 0) w.setLevel(level);
     auto t0 = Clock::now();
     if (!w.create(p, &cb)) {
         std::fprintf(stderr, "create: %s\n", kv::cab::cabErrorText(w.error()));

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -99,50 +100,80 @@ struct Block {
     uint32_t dataSum = 0;  // checksum of out[0..outLen)
 };
 
+// Each block gets a fresh deflate state: a state reused through deflateReset
+// keeps the bytes of earlier blocks in its window, and the match search can
+// look at them past the end of the input, so the output would depend on which
+// thread compressed which block before. A new state starts clean (zlib clears
+// the window bytes the search may read). The state's buffers are pooled.
 class Deflater {
 public:
-    explicit Deflater(int level) {
-        std::memset(&zs_, 0, sizeof zs_);
-        ok_ = deflateInit2(&zs_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    explicit Deflater(int level) : level_(level) {}
     ~Deflater() {
-        if (ok_) deflateEnd(&zs_);
+        for (Buf& b : pool_) std::free(b.p);
     }
-    bool ok() const { return ok_; }
 
     // MSZIP: "CK" followed by one complete deflate stream whose history starts
     // with the previous block. Incompressible data goes into a stored block so
-    // the block never exceeds the format's limit.
-    void compress(Block& b) {
+    // the block never exceeds the format's limit. False when zlib has no memory.
+    bool compress(Block& b) {
+        z_stream zs;
+        std::memset(&zs, 0, sizeof zs);
+        zs.zalloc = &Deflater::allocate;
+        zs.zfree = &Deflater::release;
+        zs.opaque = this;
+        if (deflateInit2(&zs, level_, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
         b.out[0] = 'C';
         b.out[1] = 'K';
-        bool done = false;
-        if (ok_ && deflateReset(&zs_) == Z_OK &&
-            (!b.dict || deflateSetDictionary(&zs_, b.dict, kBlockMax) == Z_OK)) {
-            zs_.next_in = b.in;
-            zs_.avail_in = b.n;
-            zs_.next_out = b.out + 2;
-            zs_.avail_out = kOutCap - 2;
-            int r = deflate(&zs_, Z_FINISH);
-            uint32_t len = 2 + (kOutCap - 2 - zs_.avail_out);
+        bool ok = !b.dict || deflateSetDictionary(&zs, b.dict, kBlockMax) == Z_OK;
+        if (ok) {
+            zs.next_in = b.in;
+            zs.avail_in = b.n;
+            zs.next_out = b.out + 2;
+            zs.avail_out = kOutCap - 2;
+            int r = deflate(&zs, Z_FINISH);
+            uint32_t len = 2 + (kOutCap - 2 - zs.avail_out);
             if (r == Z_STREAM_END && len <= b.n + 7) {
                 b.outLen = len;
-                done = true;
+            } else {
+                b.out[2] = 0x01;  // final block, stored
+                put16(b.out + 3, static_cast<uint16_t>(b.n));
+                put16(b.out + 5, static_cast<uint16_t>(~b.n));
+                std::memcpy(b.out + 7, b.in, b.n);
+                b.outLen = b.n + 7;
             }
+            b.dataSum = checksum(b.out, b.outLen, 0);
         }
-        if (!done) {
-            b.out[2] = 0x01;  // final block, stored
-            put16(b.out + 3, static_cast<uint16_t>(b.n));
-            put16(b.out + 5, static_cast<uint16_t>(~b.n));
-            std::memcpy(b.out + 7, b.in, b.n);
-            b.outLen = b.n + 7;
-        }
-        b.dataSum = checksum(b.out, b.outLen, 0);
+        deflateEnd(&zs);
+        return ok;
     }
 
 private:
-    z_stream zs_;
-    bool ok_ = false;
+    struct Buf {
+        void* p;
+        size_t size;
+        bool used;
+    };
+    static voidpf allocate(voidpf opaque, uInt items, uInt size) {
+        Deflater* d = static_cast<Deflater*>(opaque);
+        size_t n = static_cast<size_t>(items) * size;
+        for (Buf& b : d->pool_) {
+            if (!b.used && b.size == n) {
+                b.used = true;
+                return b.p;
+            }
+        }
+        void* p = std::malloc(n);
+        if (!p) return Z_NULL;
+        d->pool_.push_back(Buf{p, n, true});
+        return p;
+    }
+    static void release(voidpf opaque, voidpf p) {
+        for (Buf& b : static_cast<Deflater*>(opaque)->pool_)
+            if (b.p == p) b.used = false;
+    }
+
+    int level_;
+    std::vector<Buf> pool_;
 };
 
 // Compresses a batch of blocks on all threads; the calling thread takes part.
@@ -160,11 +191,13 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    void compress(Block** blocks, unsigned count) {
-        if (count == 0) return;
+    // False when a block could not be compressed (no memory).
+    bool compress(Block** blocks, unsigned count) {
+        if (count == 0) return true;
         if (threads_.empty() || count == 1) {
-            for (unsigned i = 0; i < count; ++i) main_.compress(*blocks[i]);
-            return;
+            for (unsigned i = 0; i < count; ++i)
+                if (!main_.compress(*blocks[i])) failed_ = true;
+            return !failed_;
         }
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -179,6 +212,7 @@ public:
         std::unique_lock<std::mutex> lock(m_);
         done_.wait(lock, [this] { return active_ == 0; });
         job_ = nullptr;
+        return !failed_;
     }
 
 private:
@@ -186,7 +220,7 @@ private:
         for (;;) {
             unsigned i = next_.fetch_add(1);
             if (i >= count_) break;
-            d.compress(*job_[i]);
+            if (!d.compress(*job_[i])) failed_ = true;
         }
     }
     void workerLoop() {
@@ -216,6 +250,7 @@ private:
     unsigned active_ = 0;
     uint64_t generation_ = 0;
     bool quit_ = false;
+    std::atomic<bool> failed_{false};
 };
 
 struct FileRec {
@@ -491,7 +526,7 @@ bool CabWriterImpl::processBlocks(unsigned count) {
         b->dict = i == 0 ? (haveDict_ ? slots_[kBatch]->in : nullptr) : slots_[i - 1]->in;
         batch[i] = b;
     }
-    pool_->compress(batch.data(), count);
+    if (!pool_->compress(batch.data(), count)) return fail(CabError::Memory);
     for (unsigned i = 0; i < count; ++i)
         if (!writeBlock(*batch[i])) return false;
     // The last block is the dictionary of the next one.

@@ -96,8 +96,12 @@ protected:
     // Writes the sources and packs them into C:\out\file1.CAB ...
     bool pack(const std::vector<Source>& sources, uint32_t maxSize, unsigned threads = 0,
               const std::string& folder = "C:\\out\\") {
-        for (const Source& s : sources)
-            if (s.path != "+") writeFile(s.path, s.data);
+        for (const Source& s : sources) {
+            if (s.path == "+") continue;
+            writeFile(s.path, s.data);
+            // a fixed time, so that packing the same sources twice gives the same bytes
+            platform().setFileDosTime(s.path, 0x3B2F, 0x6A00);
+        }
         CabParams p;
         p.maxCabinetSize = maxSize;
         p.cabinetPath = folder;
@@ -447,6 +451,16 @@ TEST_F(CabDamage, HeaderFieldsThatLieAreErrors) {
         bad[p.at] = static_cast<char>(p.value);
         EXPECT_NE(extractBytes(bad), CabReadError::None) << "offset " << p.at;
     }
+}
+
+TEST_F(CabDamage, AFileLongerThanItsFolderIsAnErrorNotAShortFile) {
+    size_t files = static_cast<uint8_t>(good_[16]) | (static_cast<uint8_t>(good_[17]) << 8);
+    std::string bad = good_;
+    bad[files + 2] = static_cast<char>(bad[files + 2] + 1);  // first file 64 KiB longer
+    writeFile("C:\\out\\bad.CAB", bad);
+    std::vector<Extracted> got;
+    EXPECT_EQ(extract("bad.CAB", got), CabReadError::CorruptCabinet);
+    EXPECT_TRUE(got.empty());  // no close notification for a file that could not be completed
 }
 
 TEST_F(CabDamage, PathNamesInACabinetAreRefused) {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Cabinet benchmark, run by hand (not a test): our writer against `gcab -c -z`
+# and our reader against `cabextract`, on one generated corpus of about
+# 150 MB of executable-like and text files.
+#
+#   bench/cab_bench.sh [build folder] [work folder]
+#
+# Each timing is the best of RUNS (default 2) runs, on a warm page cache.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build-bench}
+WORK=${2:-/tmp/kv-cab-bench}
+RUNS=${RUNS:-2}
+MB=${MB:-150}
+
+for tool in gcab cabextract; do
+  command -v "$tool" >/dev/null || { echo "cab_bench: $tool is missing" >&2; exit 1; }
+done
+
+if [ ! -x "$BUILD/bench/kv_cab_bench" ]; then
+  cmake -G Ninja -S "$ROOT" -B "$BUILD" -DKV_BUILD_TESTS=OFF >/dev/null
+fi
+ninja -C "$BUILD" -j2 kv_cab_bench >/dev/null
+BENCH=$BUILD/bench/kv_cab_bench
+
+mkdir -p "$WORK"
+if [ ! -f "$WORK/corpus/.done-$MB" ]; then
+  rm -rf "$WORK/corpus"
+  "$BENCH" gen "$WORK/corpus" "$MB"
+  touch "$WORK/corpus/.done-$MB"
+fi
+cd "$WORK"
+FILES=(corpus/f*)
+INPUT=$(cat "${FILES[@]}" | wc -c)
+cat "${FILES[@]}" >/dev/null
+
+# best wall time of RUNS runs of a command, in seconds
+best() {
+  local best_t="" t0 t1 t
+  for _ in $(seq "$RUNS"); do
+    t0=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+    if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
+  done
+  echo "$best_t"
+}
+
+pack_ours() { rm -rf ours && mkdir ours && "$BENCH" pack ours 470000000 0 0 "${FILES[@]}"; }
+pack_gcab() { rm -f gcab.cab && gcab -c -z gcab.cab "${FILES[@]}"; }
+read_ours() { rm -rf x-ours && "$BENCH" unpack ours/file1.CAB x-ours; }
+read_cabextract() { rm -rf x-ce && mkdir x-ce && cabextract -q -d x-ce ours/file1.CAB; }
+
+t_ours=$(best pack_ours)
+t_gcab=$(best pack_gcab)
+t_read=$(best read_ours)
+t_ce=$(best read_cabextract)
+
+s_ours=$(stat -c %s ours/file1.CAB)
+s_gcab=$(stat -c %s gcab.cab)
+# both readers must give back the corpus
+for f in "${FILES[@]}"; do
+  cmp -s "$f" "x-ours/$(basename "$f")" || { echo "cab_bench: our reader differs on $f" >&2; exit 1; }
+  cmp -s "$f" "x-ce/$(basename "$f")" || { echo "cab_bench: cabextract differs on $f" >&2; exit 1; }
+done
+
+calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
+mbps() { awk -v n="$INPUT" -v t="$1" 'BEGIN { printf "%.1f", n / 1048576 / t }'; }
+printf 'corpus          %d files, %.1f MB (%d cores)\n' "${#FILES[@]}" "$(calc "$INPUT / 1048576")" "$(nproc)"
+printf 'write  ours     %6.2f s  %6s MB/s  %d bytes\n' "$t_ours" "$(mbps "$t_ours")" "$s_ours"
+printf 'write  gcab -z  %6.2f s  %6s MB/s  %d bytes\n' "$t_gcab" "$(mbps "$t_gcab")" "$s_gcab"
+printf 'read   ours     %6.2f s  %6s MB/s\n' "$t_read" "$(mbps "$t_read")"
+printf 'read   cabextract %4.2f s  %6s MB/s\n' "$t_ce" "$(mbps "$t_ce")"
+printf 'writer speed vs gcab: %.2fx   size vs gcab: %.4f\n' "$(calc "$t_gcab / $t_ours")" "$(calc "$s_ours / $s_gcab")"
+printf 'reader speed vs cabextract: %.2fx\n' "$(calc "$t_ce / $t_read")"
