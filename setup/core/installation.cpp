@@ -264,7 +264,9 @@ void Installation::placeEntry(std::size_t index) {
         if (!inGroup || downloads_.size() >= kMaxDownloads) return;
         std::size_t at = e.destination.find("http");
         if (at == std::string::npos) at = e.destination.find("ftp");
-        std::string folder = at == std::string::npos ? e.destination : e.destination.substr(0, at);
+        // The address is the node's label, so the folder is what precedes it;
+        // failing that, the destination's own folder.
+        std::string folder = at == std::string::npos ? folderPart(e.destination) : e.destination.substr(0, at);
         if (!folder.empty() && folder.back() == '\\') folder.pop_back();
         downloads_.push_back({e.source, folder});
         return;
