@@ -9,7 +9,7 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build-bench}
+BUILD=$(realpath -m "${1:-$ROOT/build-bench}")
 WORK=${2:-/tmp/kv-cab-bench}
 RUNS=${RUNS:-2}
 MB=${MB:-150}
@@ -40,7 +40,7 @@ best() {
   local best_t="" t0 t1 t
   for _ in $(seq "$RUNS"); do
     t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
+    "$@" >/dev/null 2>&1 || { echo "cab_bench: $* failed" >&2; exit 1; }
     t1=$EPOCHREALTIME
     t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
     if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
@@ -53,10 +53,10 @@ pack_gcab() { rm -f gcab.cab && gcab -c -z gcab.cab "${FILES[@]}"; }
 read_ours() { rm -rf x-ours && "$BENCH" unpack ours/file1.CAB x-ours; }
 read_cabextract() { rm -rf x-ce && mkdir x-ce && cabextract -q -d x-ce ours/file1.CAB; }
 
-t_ours=$(best pack_ours)
-t_gcab=$(best pack_gcab)
-t_read=$(best read_ours)
-t_ce=$(best read_cabextract)
+t_ours=$(best pack_ours) || exit 1
+t_gcab=$(best pack_gcab) || exit 1
+t_read=$(best read_ours) || exit 1
+t_ce=$(best read_cabextract) || exit 1
 
 s_ours=$(stat -c %s ours/file1.CAB)
 s_gcab=$(stat -c %s gcab.cab)

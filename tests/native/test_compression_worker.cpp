@@ -246,7 +246,10 @@ TEST_P(WorkerSplit, SplitPassRepacksTheFirstCabinetIntoDiskSizedCabinets) {
 
 INSTANTIATE_TEST_SUITE_P(Media, WorkerSplit,
                          ::testing::Values(SplitCase{"3 1/2'' High Density Floppy (1.44 MB)", 3500000},
-                                           SplitCase{"250000", 800000}));
+                                           SplitCase{"250000", 800000}),
+                         [](const ::testing::TestParamInfo<SplitCase>& i) {
+                             return std::string(i.index == 0 ? "Floppy" : "TypedSize");
+                         });
 
 }  // namespace
 }  // namespace kv::build
