@@ -117,7 +117,8 @@ public:
     // Number of compression threads; 0 (default) = one per core. Set before
     // create(); the output does not depend on it.
     void setThreads(unsigned threads);
-    // zlib compression level 1..9 (default chosen for speed and size).
+    // zlib compression level 1..9 (default 5: with the history carried across
+    // blocks its output is smaller than level 6 without it, and much faster).
     void setLevel(int level);
 
     // create: `callbacks` must outlive the writer (until destroy()).
@@ -130,8 +131,9 @@ public:
     // Ends the current cabinet and writes it. With `getNextCabinet` the next
     // file starts a new cabinet of the set.
     bool flushCabinet(bool getNextCabinet = false);
-    // Releases everything; an unflushed cabinet is dropped (its temporary
-    // files are deleted). True when nothing failed.
+    // Releases everything; an unflushed cabinet is dropped and the temporary
+    // file is deleted. False when the writer was never created or the
+    // temporary file could not be removed.
     bool destroy();
 
     CabError error() const;
