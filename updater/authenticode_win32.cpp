@@ -1,0 +1,45 @@
+#include "updater/freshet_check_win32.h"
+
+// After windows.h, which the header brings.
+#include <softpub.h>
+#include <wintrust.h>
+
+#include <vector>
+
+namespace kv::freshet {
+
+bool WinTrustVerifier::trusted(const std::string& path) {
+    int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    if (n <= 0) return false;
+    std::vector<wchar_t> wide(n);
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), n);
+
+    WINTRUST_FILE_INFO file = {};
+    file.cbStruct = sizeof file;
+    file.pcwszFilePath = wide.data();
+
+    WINTRUST_DATA data = {};
+    data.cbStruct = sizeof data;
+    data.dwUIChoice = WTD_UI_NONE;
+    data.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data.dwUnionChoice = WTD_CHOICE_FILE;
+    data.pFile = &file;
+    data.dwStateAction = WTD_STATEACTION_VERIFY;
+
+    GUID policy = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &policy, &data);
+    bool ok = status == ERROR_SUCCESS;
+    if (ok) {
+        // Windows refuses a chain that ends in an untrusted root by itself;
+        // Wine's policy lets it through, so the signer's chain is read again.
+        CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
+        CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+        const DWORD untrusted = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN;
+        ok = signer && signer->pChainContext && !(signer->pChainContext->TrustStatus.dwErrorStatus & untrusted);
+    }
+    data.dwStateAction = WTD_STATEACTION_CLOSE;
+    WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &policy, &data);
+    return ok;
+}
+
+}  // namespace kv::freshet

@@ -1,0 +1,226 @@
+#include "updater/freshet_logic.h"
+
+#include <cctype>
+
+#include "common/profile.h"
+#include "platform/platform.h"
+#include "updater/sha256.h"
+#include "updater/url.h"
+
+namespace kv::freshet {
+
+const char* const kCaption = "Corvantis Freshet";
+const char* const kProgramName = "freshet";
+const char* const kCheckUserAgent = "Talmund";
+const char* const kTextSocketsFailed = "Windows sockets initialization failed.";
+const char* const kTextNoDataFile = "Data file not found...";
+const char* const kTextCantConnect = "Can't connect, check your connection and try later...";
+const char* const kTextOfferUpdate = "There are a new version available! You would like to download now ?";
+const char* const kTextOk = "Ok";
+const char* const kTextClickOk = "Click Ok button to exit.";
+const char* const kTextProcessComplete = "Process Complete.";
+const char* const kTextNoUpdates = "There are no updates.";
+const char* const kTextNoUpdateFile = "Update file not found, please contact support.";
+const char* const kTextDownloadProgress = "Download Progress:";
+const char* const kTextDownloading = "Please wait, Downloading Patch...";
+const char* const kTextRetry = "Can't download file.\nTry again ?";
+const char* const kTextCloseToInstall = "Please close %s to install patch...";
+
+namespace {
+
+// The current and the temporary folder are read into 150-character buffers.
+constexpr size_t kFolderChars = 150;
+
+std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::string firstArgument(const std::string& commandLine) {
+    // Quotes switch quoting on and off and are dropped; a blank or tab
+    // outside quotes ends the word.
+    std::string word;
+    bool quoted = false;
+    for (char c : commandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (c == ' ' || c == '\t')) break;
+        word += c;
+    }
+    return word;
+}
+
+std::string dataFileInFolder(const std::string& folder) {
+    return download::joinPath(cut(folder, kFolderChars), "data.tag");
+}
+
+bool findDataFile(const std::string& commandLine, std::string& path) {
+    std::string here = dataFileInFolder(platform().currentFolder());
+    if (platform().fileExists(here)) {
+        path = here;
+        return true;
+    }
+    std::string arg = firstArgument(commandLine);
+    if (!arg.empty() && platform().fileExists(arg)) {
+        path = arg;
+        return true;
+    }
+    return false;
+}
+
+std::string versionKey(const std::string& company, const std::string& appName) {
+    if (company.empty()) return "Software\\" + appName;
+    return "Software\\" + company + "\\" + appName;
+}
+
+std::string readInstalledVersion(const std::string& company, const std::string& appName) {
+    // Without an application name the key would be Software itself or the
+    // company's: no version of ours lives there.
+    if (appName.empty()) return std::string();
+    std::string value;
+    if (!platform().regRead(RegRoot::LocalMachine, versionKey(company, appName), "Version", value))
+        return std::string();
+    return value;
+}
+
+bool loadSettings(const std::string& commandLine, Settings& out) {
+    Settings s;
+    if (!findDataFile(commandLine, s.dataFile)) return false;
+    s.appName = profile::read(s.dataFile, "APPINFO", "1");
+    s.company = profile::read(s.dataFile, "APPINFO", "4");
+    s.versionUrl = profile::read(s.dataFile, "FRESHET", "2");
+    s.patchUrl = profile::read(s.dataFile, "FRESHET", "3");
+    s.patchHash = profile::read(s.dataFile, "FRESHET", "4");
+    s.installedVersion = readInstalledVersion(s.company, s.appName);
+    s.tempFolder = cut(platform().tempFolder(), kFolderChars);
+    if (!s.tempFolder.empty() && s.tempFolder.back() != '\\') s.tempFolder += '\\';
+    s.patchFileName = download::localFileName(s.patchUrl);
+    s.patchPath = s.tempFolder + s.patchFileName;
+    out = s;
+    return true;
+}
+
+double versionNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    double sign = 1.0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') sign = -1.0;
+        ++i;
+    }
+    double whole = 0.0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        whole = whole * 10.0 + (text[i++] - '0');
+    // The fraction as digits over a power of ten, so "2.10" and "2.1" are
+    // the same number.
+    double digits = 0.0, scale = 1.0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            digits = digits * 10.0 + (text[i++] - '0');
+            scale *= 10.0;
+        }
+    }
+    return sign * (whole + digits / scale);
+}
+
+int runVersionCheck(const Settings& settings, VersionSource& source, CheckPrompts& prompts) {
+    std::string text;
+    if (!source.fetch(settings.versionUrl, text)) {
+        prompts.cantConnect();
+        return kCheckEnded;
+    }
+    // The text ends where the bytes read end, or at a NUL among them.
+    text = cut(text.substr(0, text.find('\0')), kVersionBytes);
+    if (text.empty()) return kCheckNoVersionText;
+    if (versionNumber(text) > versionNumber(settings.installedVersion))
+        return prompts.offerUpdate() ? kCheckDownloadWanted : kCheckEnded;
+    return kCheckNoUpdate;
+}
+
+Timer1Action timer1Action(int checkState) {
+    Timer1Action a;
+    switch (checkState) {
+        case kCheckDownloadWanted:
+            a.act = true;
+            a.startDownload = true;
+            break;
+        case kCheckEnded:
+            a.act = true;
+            a.message = kTextClickOk;
+            a.status = kTextProcessComplete;
+            break;
+        case kCheckNoUpdate:
+            a.act = true;
+            a.message = kTextNoUpdates;
+            a.status = kTextProcessComplete;
+            break;
+        case kCheckNoVersionText:
+            a.act = true;
+            a.message = kTextNoUpdateFile;
+            a.status = kTextProcessComplete;
+            break;
+        default:
+            break;
+    }
+    return a;
+}
+
+std::string closeToInstallText(const std::string& appName) {
+    return "Please close " + appName + " to install patch...";
+}
+
+bool patchMayStart(PatchVerdict v) { return v == PatchVerdict::Signed || v == PatchVerdict::HashMatched; }
+
+std::string refusalText(PatchVerdict v) {
+    const char* tail = "\nThe patch was not started.";
+    switch (v) {
+        case PatchVerdict::Signed:
+        case PatchVerdict::HashMatched:
+            return std::string();
+        case PatchVerdict::NotVerifiable:
+            return std::string("The downloaded patch could not be verified: it has no valid digital "
+                               "signature and no checksum is published for it.") + tail;
+        case PatchVerdict::HashMismatch:
+            return std::string("The downloaded patch does not match the checksum published for it; "
+                               "it may be damaged or altered.") + tail;
+        case PatchVerdict::BadPublishedHash:
+            return std::string("The checksum published for the patch is not a valid SHA-256 value.") + tail;
+        case PatchVerdict::Unreadable:
+            return std::string("The downloaded patch could not be read.") + tail;
+    }
+    return std::string();
+}
+
+PatchVerdict verifyPatch(const Settings& settings, SignatureVerifier& verifier) {
+    if (settings.patchFileName.empty()) return PatchVerdict::Unreadable;
+    if (verifier.trusted(settings.patchPath)) return PatchVerdict::Signed;
+    std::string digest;
+    if (!sha256File(settings.patchPath, digest)) return PatchVerdict::Unreadable;
+    std::string published = trim(settings.patchHash);
+    if (published.empty()) return PatchVerdict::NotVerifiable;
+    if (published.size() != 64) return PatchVerdict::BadPublishedHash;
+    for (size_t i = 0; i < published.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(published[i]);
+        if (!std::isxdigit(c)) return PatchVerdict::BadPublishedHash;
+        published[i] = static_cast<char>(std::tolower(c));
+    }
+    return published == digest ? PatchVerdict::HashMatched : PatchVerdict::HashMismatch;
+}
+
+PatchVerdict startPatch(const Settings& settings, SignatureVerifier& verifier, bool& opened) {
+    opened = false;
+    PatchVerdict v = verifyPatch(settings, verifier);
+    if (patchMayStart(v)) opened = platform().shellOpen(settings.patchPath, "", "", ShowMode::Normal);
+    return v;
+}
+
+}  // namespace kv::freshet

@@ -1,0 +1,146 @@
+// The update client's logic apart from its window: where the data file is,
+// the settings and the installed version, the version check, what the dialog
+// shows for each state, and the verification that comes before a downloaded
+// patch is started.
+#pragma once
+
+#include <string>
+
+namespace kv::freshet {
+
+// Texts of the program, as it shows them.
+extern const char* const kCaption;          // "Corvantis Freshet"
+extern const char* const kProgramName;      // message boxes without a caption of their own
+extern const char* const kCheckUserAgent;   // "Talmund"
+extern const char* const kTextSocketsFailed;
+extern const char* const kTextNoDataFile;
+extern const char* const kTextCantConnect;
+extern const char* const kTextOfferUpdate;
+extern const char* const kTextOk;
+extern const char* const kTextClickOk;
+extern const char* const kTextProcessComplete;
+extern const char* const kTextNoUpdates;
+extern const char* const kTextNoUpdateFile;
+extern const char* const kTextDownloadProgress;
+extern const char* const kTextDownloading;
+extern const char* const kTextRetry;
+extern const char* const kTextCloseToInstall;  // "Please close %s to install patch..."
+
+// Check states written by the version-check worker.
+enum CheckState : int {
+    kCheckRunning = 0,
+    kCheckNoUpdate = 100,
+    kCheckEnded = 133,
+    kCheckNoVersionText = 222,
+    kCheckDownloadWanted = 255,
+};
+
+// Download states of the dialog.
+enum DownloadState : int { kDownloadNotDone = 0, kDownloadDone = 255 };
+
+// Longest version text read from the version file.
+constexpr int kVersionBytes = 10;
+
+struct Settings {
+    std::string dataFile;
+    std::string appName;      // [APPINFO] 1
+    std::string company;      // [APPINFO] 4
+    std::string versionUrl;   // [FRESHET] 2
+    std::string patchUrl;     // [FRESHET] 3
+    std::string patchHash;    // [FRESHET] 4: SHA-256 of the patch, hex
+    std::string installedVersion;
+    std::string tempFolder;   // ends with a backslash
+    std::string patchFileName;
+    std::string patchPath;
+};
+
+// The first word of a command line as the C run time splits argument 0: a
+// quoted word up to the closing quote (quotes removed), otherwise up to the
+// first blank or tab.
+std::string firstArgument(const std::string& commandLine);
+
+// <folder>\data.tag, without a second backslash after a drive root.
+std::string dataFileInFolder(const std::string& folder);
+
+// The data file: data.tag in the current folder, else the first word of the
+// command line; false when neither is a file.
+bool findDataFile(const std::string& commandLine, std::string& path);
+
+// Software\<company>\<application>, or Software\<application> without company.
+std::string versionKey(const std::string& company, const std::string& appName);
+// The installed version from HKEY_LOCAL_MACHINE; empty when there is none.
+std::string readInstalledVersion(const std::string& company, const std::string& appName);
+
+// Everything the program reads at start-up. False when no data file is found.
+bool loadSettings(const std::string& commandLine, Settings& out);
+
+// A version text read as the C library's atof reads it: leading blanks, an
+// optional sign, digits with an optional '.' fraction; the first other
+// character ends it; no number gives 0.
+double versionNumber(const std::string& text);
+
+// Where a version check comes from: the version address fetched over HTTP
+// (with the "Talmund" user agent), at most kVersionBytes bytes read once.
+class VersionSource {
+public:
+    virtual ~VersionSource() = default;
+    // False when the address cannot be opened.
+    virtual bool fetch(const std::string& url, std::string& text) = 0;
+};
+
+// The two questions the check puts to the user.
+class CheckPrompts {
+public:
+    virtual ~CheckPrompts() = default;
+    virtual void cantConnect() = 0;  // "Can't connect, ..."
+    virtual bool offerUpdate() = 0;  // "There are a new version available! ...": true for Yes
+};
+
+// Runs the version check and returns the check state it ends in
+// (kCheckEnded, kCheckNoVersionText, kCheckDownloadWanted or kCheckNoUpdate).
+int runVersionCheck(const Settings& settings, VersionSource& source, CheckPrompts& prompts);
+
+// What timer 1 does for a check state.
+struct Timer1Action {
+    bool act = false;            // false while the check runs: nothing changes
+    bool startDownload = false;  // hide the picture, stop the timer, start the download
+    // Otherwise an outcome: stop the timer, button 2 reads kTextOk, 1004 and
+    // 1002 get these texts, the picture is hidden.
+    std::string message;         // control 1004
+    std::string status;          // control 1002
+};
+Timer1Action timer1Action(int checkState);
+
+// "Please close <application> to install patch...".
+std::string closeToInstallText(const std::string& appName);
+
+// The Authenticode check of a file (WinVerifyTrust on Windows).
+class SignatureVerifier {
+public:
+    virtual ~SignatureVerifier() = default;
+    virtual bool trusted(const std::string& path) = 0;
+};
+
+enum class PatchVerdict {
+    Signed,            // a valid Authenticode signature
+    HashMatched,       // SHA-256 equals [FRESHET] 4
+    NotVerifiable,     // no valid signature and no hash published
+    HashMismatch,
+    BadPublishedHash,  // [FRESHET] 4 is not 64 hex digits
+    Unreadable,        // the downloaded file cannot be read
+};
+
+bool patchMayStart(PatchVerdict v);
+// The message shown when a patch is refused (empty for the verdicts that start it).
+std::string refusalText(PatchVerdict v);
+
+// A patch may start when its signature is valid or its SHA-256 equals the
+// published hash (hex, case does not matter).
+PatchVerdict verifyPatch(const Settings& settings, SignatureVerifier& verifier);
+
+// Verifies the patch once more and opens it with the shell's default action
+// when it passes; the verdict tells what happened (nothing is started when
+// patchMayStart(verdict) is false). `opened` reports the shell's answer.
+PatchVerdict startPatch(const Settings& settings, SignatureVerifier& verifier, bool& opened);
+
+}  // namespace kv::freshet
