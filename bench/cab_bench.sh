@@ -35,17 +35,17 @@ FILES=(corpus/f*)
 INPUT=$(cat "${FILES[@]}" | wc -c)
 cat "${FILES[@]}" >/dev/null
 
-# best wall time of RUNS runs of a command, in seconds
+# best wall time of RUNS runs of a command: "wall cpu" in seconds (cpu = user + system)
 best() {
-  local best_t="" t0 t1 t
+  local best_w="" best_c="" w c
+  local TIMEFORMAT="%R %U %S"
   for _ in $(seq "$RUNS"); do
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1 || { echo "cab_bench: $* failed" >&2; exit 1; }
-    t1=$EPOCHREALTIME
-    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
-    if [ -z "$best_t" ] || awk -v t="$t" -v b="$best_t" 'BEGIN { exit !(t < b) }'; then best_t=$t; fi
+    read -r w u sy < <( { time "$@" >/dev/null 2>&1 || echo "FAILED" ; } 2>&1 | tail -1 )
+    [ "$w" = FAILED ] && { echo "cab_bench: $* failed" >&2; exit 1; }
+    c=$(awk -v u="$u" -v s="$sy" 'BEGIN { printf "%.2f", u + s }')
+    if [ -z "$best_w" ] || awk -v t="$w" -v b="$best_w" 'BEGIN { exit !(t < b) }'; then best_w=$w; best_c=$c; fi
   done
-  echo "$best_t"
+  echo "$best_w $best_c"
 }
 
 pack_ours() { rm -rf ours && mkdir ours && "$BENCH" pack ours 470000000 0 0 "${FILES[@]}"; }
@@ -53,10 +53,11 @@ pack_gcab() { rm -f gcab.cab && gcab -c -z gcab.cab "${FILES[@]}"; }
 read_ours() { rm -rf x-ours && "$BENCH" unpack ours/file1.CAB x-ours; }
 read_cabextract() { rm -rf x-ce && mkdir x-ce && cabextract -q -d x-ce ours/file1.CAB; }
 
-t_ours=$(best pack_ours) || exit 1
-t_gcab=$(best pack_gcab) || exit 1
-t_read=$(best read_ours) || exit 1
-t_ce=$(best read_cabextract) || exit 1
+read -r t_ours c_ours < <(best pack_ours)
+read -r t_gcab c_gcab < <(best pack_gcab)
+read -r t_read c_read < <(best read_ours)
+read -r t_ce c_ce < <(best read_cabextract)
+[ -n "$t_ours" ] && [ -n "$t_gcab" ] && [ -n "$t_read" ] && [ -n "$t_ce" ] || exit 1
 
 s_ours=$(stat -c %s ours/file1.CAB)
 s_gcab=$(stat -c %s gcab.cab)
@@ -69,9 +70,10 @@ done
 calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
 mbps() { awk -v n="$INPUT" -v t="$1" 'BEGIN { printf "%.1f", n / 1048576 / t }'; }
 printf 'corpus          %d files, %.1f MB (%d cores)\n' "${#FILES[@]}" "$(calc "$INPUT / 1048576")" "$(nproc)"
-printf 'write  ours     %6.2f s  %6s MB/s  %d bytes\n' "$t_ours" "$(mbps "$t_ours")" "$s_ours"
-printf 'write  gcab -z  %6.2f s  %6s MB/s  %d bytes\n' "$t_gcab" "$(mbps "$t_gcab")" "$s_gcab"
-printf 'read   ours     %6.2f s  %6s MB/s\n' "$t_read" "$(mbps "$t_read")"
-printf 'read   cabextract %4.2f s  %6s MB/s\n' "$t_ce" "$(mbps "$t_ce")"
+printf 'write  ours       %6.2f s (cpu %6.2f s) %6s MB/s  %d bytes\n' "$t_ours" "$c_ours" "$(mbps "$t_ours")" "$s_ours"
+printf 'write  gcab -z    %6.2f s (cpu %6.2f s) %6s MB/s  %d bytes\n' "$t_gcab" "$c_gcab" "$(mbps "$t_gcab")" "$s_gcab"
+printf 'read   ours       %6.2f s (cpu %6.2f s) %6s MB/s\n' "$t_read" "$c_read" "$(mbps "$t_read")"
+printf 'read   cabextract %6.2f s (cpu %6.2f s) %6s MB/s\n' "$t_ce" "$c_ce" "$(mbps "$t_ce")"
 printf 'writer speed vs gcab: %.2fx   size vs gcab: %.4f\n' "$(calc "$t_gcab / $t_ours")" "$(calc "$s_ours / $s_gcab")"
 printf 'reader speed vs cabextract: %.2fx\n' "$(calc "$t_ce / $t_read")"
+printf 'load average now: %s (other work on the machine slows the threads)\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
