@@ -40,11 +40,24 @@ start_run() {
   rm -rf "$dir"
   mkdir -p "$(dirname "$dir")"
   cp -a "$TEMPLATE" "$dir"
-  if ! xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && ! [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ]; then
-    (Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &)
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] && break; sleep 0.1; done
-  fi
+  ensure_display
   WINEPREFIX=$dir "$WINESERVER" -p
+}
+
+# One Xvfb for every run on this display. A dead server can leave its socket
+# and lock files behind, so ask the server itself whether it answers.
+ensure_display() {
+  xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && return 0
+  (
+    flock 8
+    xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && exit 0
+    rm -f "/tmp/.X$DISPLAY_NUM-lock" "/tmp/.X11-unix/X$DISPLAY_NUM"
+    setsid Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 8>&- &
+    for _ in $(seq 100); do
+      xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+  ) 8>"/tmp/kv-xvfb-$DISPLAY_NUM.lock"
 }
 
 stop_run() {
@@ -69,6 +82,7 @@ case "${1:-}" in
       # (ctest would wait for the pipe to close).
       [ -f "$KV_WINE_RUN/.ready" ] || start_run "$KV_WINE_RUN" >/dev/null 2>&1 9>&-
     ) 9>"$KV_WINE_RUN.lock"
+    ensure_display >/dev/null 2>&1
     exec "$WINE64" "$@"
     ;;
   *) echo "usage: $0 template|start DIR|stop DIR|run CMD..." >&2; exit 2 ;;
