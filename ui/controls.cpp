@@ -28,6 +28,12 @@ std::string windowText(HWND window) {
     return text;
 }
 
+std::string windowClass(HWND window) {
+    char name[64];
+    int n = GetClassNameA(window, name, sizeof name);
+    return std::string(name, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
 HFONT createFont(const char* face, int height, bool bold) {
     return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,

@@ -17,6 +17,7 @@ void initCommonControls();
 std::string programName();
 
 std::string windowText(HWND window);
+std::string windowClass(HWND window);
 
 // A font by face name; `height` in logical units as CreateFont takes it
 // (negative: character height). The caller deletes it.

@@ -320,7 +320,8 @@ void Installation::createShortcuts() {
     // A shell folder the system does not give is empty: its shortcuts are
     // left out rather than written to the root of the current drive.
     const std::string programs = os.specialFolder(2);
-    const std::string group = programs + "\\" + rec_.appName;
+    // The program group takes the name the wizard's program folder page chose.
+    const std::string group = programs + "\\" + (programFolder_.empty() ? rec_.appName : programFolder_);
     if (!programs.empty()) {
         os.createFolder(group);
         log_.recordFolder(group + "\\");

@@ -44,7 +44,16 @@ void CPage::setHeader(int titleKey, int subtitleKey) {
     setItemText(IDC_SUBTITLE, engine().key(subtitleKey));
 }
 
-HBRUSH CPage::onColor(HDC dc, HWND control, UINT) { return hasBand_ ? band_.color(dc, control) : nullptr; }
+HBRUSH CPage::onColor(HDC dc, HWND control, UINT message) {
+    // Read-only text boxes (license, read-me, summary) read as paper, not as
+    // disabled fields.
+    if (message == WM_CTLCOLORSTATIC && ui::windowClass(control) == "Edit" &&
+        (GetWindowLongA(control, GWL_STYLE) & ES_READONLY)) {
+        SetBkColor(dc, RGB(255, 255, 255));
+        return ui::HeaderBand::whiteBrush();
+    }
+    return hasBand_ ? band_.color(dc, control) : nullptr;
+}
 
 // --- Welcome and Complete ----------------------------------------------------------
 
