@@ -28,7 +28,9 @@ protected:
             setItemText(yesId_, engine().key(10));
             setItemText(noId_, engine().key(11));
         }
-        return true;
+        // The focus on the default button (button 1), so Enter answers it.
+        focusItem(IDOK);
+        return false;
     }
 
 private:

@@ -1,0 +1,287 @@
+#include "tests/windows/wizard/driver.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv::e2e {
+
+Program::~Program() {
+    kill();
+    if (process_) CloseHandle(process_);
+}
+
+bool Program::start(const std::string& exe, const std::string& folder, const std::string& arguments) {
+    std::string line = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    process_ = pi.hProcess;
+    pid_ = pi.dwProcessId;
+    return true;
+}
+
+bool Program::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+bool Program::waitExit(DWORD ms, DWORD* code) {
+    if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0) return false;
+    DWORD c = 0;
+    GetExitCodeProcess(process_, &c);
+    if (code) *code = c;
+    return true;
+}
+
+void Program::kill() {
+    if (running()) {
+        TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 5000);
+    }
+}
+
+bool waitUntil(const std::function<bool()>& ready, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (true) {
+        if (ready()) return true;
+        if (GetTickCount() - start >= ms) return false;
+        Sleep(50);
+    }
+}
+
+std::string text(HWND window) {
+    if (!window) return "<no window>";
+    char buf[4096];
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
+                             5000, &got))
+        return "<no answer>";
+    return std::string(buf, got < sizeof buf ? got : 0);
+}
+
+std::string className(HWND window) {
+    char buf[128];
+    int n = GetClassNameA(window, buf, sizeof buf);
+    return std::string(buf, n > 0 ? n : 0);
+}
+
+bool visible(HWND window) { return window && IsWindowVisible(window); }
+bool enabled(HWND window) { return window && IsWindowEnabled(window); }
+
+bool checked(HWND button) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+    return r == BST_CHECKED;
+}
+
+namespace {
+struct TopSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK collectTop(HWND hwnd, LPARAM p) {
+    TopSearch* s = reinterpret_cast<TopSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == s->pid && IsWindowVisible(hwnd)) s->found.push_back(hwnd);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> topWindows(DWORD pid) {
+    TopSearch s{pid, {}};
+    EnumWindows(collectTop, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND findTop(DWORD pid, const std::string& caption, const char* cls) {
+    for (HWND h : topWindows(pid))
+        if (text(h) == caption && (!cls || className(h) == cls)) return h;
+    return nullptr;
+}
+
+HWND waitTop(DWORD pid, const std::string& caption, DWORD ms, const char* cls) {
+    HWND found = nullptr;
+    waitUntil([&] { return (found = findTop(pid, caption, cls)) != nullptr; }, ms);
+    return found;
+}
+
+HWND findDialogWith(DWORD pid, int controlId) {
+    for (HWND h : topWindows(pid))
+        if (className(h) == "#32770" && GetDlgItem(h, controlId)) return h;
+    return nullptr;
+}
+
+HWND child(HWND parent, int id) { return parent ? GetDlgItem(parent, id) : nullptr; }
+
+HWND shownPage(HWND wizard) {
+    for (HWND c = GetWindow(wizard, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (className(c) == "#32770" && IsWindowVisible(c)) return c;
+    return nullptr;
+}
+
+std::string pageTitle(HWND wizard) {
+    HWND page = shownPage(wizard);
+    return page ? text(GetDlgItem(page, 1002)) : std::string("<no page>");
+}
+
+std::vector<std::string> listBoxItems(HWND list) {
+    std::vector<std::string> items;
+    DWORD_PTR count = 0;
+    SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
+    for (DWORD_PTR i = 0; i < count && i < 10000; ++i) {
+        char buf[1024];
+        DWORD_PTR got = 0;
+        DWORD_PTR len = 0;
+        SendMessageTimeoutA(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 5000, &len);
+        if (len >= sizeof buf) continue;
+        SendMessageTimeoutA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &got);
+        items.emplace_back(buf, got < sizeof buf ? got : 0);
+    }
+    return items;
+}
+
+namespace {
+
+// A block of memory inside the process that owns a window.
+class RemoteBlock {
+public:
+    RemoteBlock(HWND window, SIZE_T size) : size_(size) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    }
+    ~RemoteBlock() {
+        if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    bool ok() const { return address_ != nullptr; }
+    char* at(SIZE_T offset) const { return static_cast<char*>(address_) + offset; }
+    bool put(SIZE_T offset, const void* data, SIZE_T n) {
+        return WriteProcessMemory(process_, at(offset), data, n, nullptr) != FALSE;
+    }
+    bool get(SIZE_T offset, void* data, SIZE_T n) {
+        return ReadProcessMemory(process_, at(offset), data, n, nullptr) != FALSE;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    SIZE_T size_;
+};
+
+}  // namespace
+
+int listViewCount(HWND list) {
+    DWORD_PTR n = 0;
+    SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n);
+    return static_cast<int>(n);
+}
+
+std::string listViewText(HWND list, int row) {
+    RemoteBlock block(list, sizeof(LVITEMA) + 512);
+    if (!block.ok()) return "<no memory>";
+    LVITEMA item = {};
+    item.iSubItem = 0;
+    item.pszText = block.at(sizeof item);
+    item.cchTextMax = 512;
+    block.put(0, &item, sizeof item);
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(block.at(0)), SMTO_ABORTIFHUNG, 5000,
+                        &got);
+    char buf[512] = {};
+    block.get(sizeof item, buf, sizeof buf);
+    return std::string(buf, got < sizeof buf ? got : 0);
+}
+
+bool listViewChecked(HWND list, int row) {
+    DWORD_PTR state = 0;
+    SendMessageTimeoutA(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK, SMTO_ABORTIFHUNG, 5000, &state);
+    return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+bool listViewSetChecked(HWND list, int row, bool check) {
+    RemoteBlock block(list, sizeof(LVITEMA));
+    if (!block.ok()) return false;
+    LVITEMA item = {};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(check ? 2 : 1);
+    block.put(0, &item, sizeof item);
+    DWORD_PTR r = 0;
+    return SendMessageTimeoutA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(block.at(0)), SMTO_ABORTIFHUNG,
+                               5000, &r) != 0 && r != 0;
+}
+
+void click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void setText(HWND box, const std::string& value) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()), SMTO_ABORTIFHUNG, 5000, &r);
+}
+
+void closeWindow(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
+
+void pressKey(HWND dialog, UINT key) {
+    // The dialog manager sees keys through its message loop, addressed to
+    // the control with the focus.
+    DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    GUITHREADINFO gi = {};
+    gi.cbSize = sizeof gi;
+    HWND target = dialog;
+    if (GetGUIThreadInfo(thread, &gi) && gi.hwndFocus) target = gi.hwndFocus;
+    PostMessageA(target, WM_KEYDOWN, key, 1);
+    PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+namespace {
+BOOL CALLBACK closeFolderWindow(HWND hwnd, LPARAM) {
+    const std::string cls = className(hwnd);
+    if (IsWindowVisible(hwnd) && (cls == "ExplorerWClass" || cls == "CabinetWClass")) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+}  // namespace
+
+void closeFolderWindows() { EnumWindows(closeFolderWindow, 0); }
+
+std::string messageBoxText(HWND box) { return text(GetDlgItem(box, 0xFFFF)); }
+
+void screenshot(const std::string& name) {
+    const char* dir = std::getenv("KV_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    HDC screen = GetDC(nullptr);
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    GdiFlush();
+    const DWORD stride = ((w * 3 + 3) & ~3u);
+    const DWORD size = stride * h;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    std::string path = std::string(dir) + "\\" + name + ".bmp";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&fh, sizeof fh, 1, f);
+        std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+        std::fwrite(bits, 1, size, f);
+        std::fclose(f);
+    }
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace kv::e2e

@@ -1,0 +1,87 @@
+// Drives a setup program from the outside, as a user would, with window
+// messages: finds its windows and controls by caption, class and id, reads
+// their texts, clicks buttons and types into boxes; waits for pages to
+// appear; and takes screenshots of the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv::e2e {
+
+// A program started by the test; ended by its handle when the test leaves
+// it running.
+class Program {
+public:
+    ~Program();
+    bool start(const std::string& exe, const std::string& folder, const std::string& arguments = "");
+    DWORD pid() const { return pid_; }
+    bool running() const;
+    // True when it ended within `ms`; its exit code in `code`.
+    bool waitExit(DWORD ms, DWORD* code = nullptr);
+    void kill();
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+// Polls `ready` every 50 ms until it is true or `ms` have passed.
+bool waitUntil(const std::function<bool()>& ready, DWORD ms);
+
+std::string text(HWND window);
+std::string className(HWND window);
+bool visible(HWND window);
+bool enabled(HWND window);
+bool checked(HWND button);
+
+// The visible top-level windows of a process.
+std::vector<HWND> topWindows(DWORD pid);
+// The first visible top-level window of `pid` with exactly this caption
+// (and this class when given); nullptr when there is none.
+HWND findTop(DWORD pid, const std::string& caption, const char* cls = nullptr);
+HWND waitTop(DWORD pid, const std::string& caption, DWORD ms, const char* cls = nullptr);
+// A top-level dialog of `pid` holding a control with this id.
+HWND findDialogWith(DWORD pid, int controlId);
+
+HWND child(HWND parent, int id);
+// The wizard's shown page: its visible child dialog.
+HWND shownPage(HWND wizard);
+// The shown page's title (control 1002).
+std::string pageTitle(HWND wizard);
+// The items of a list box.
+std::vector<std::string> listBoxItems(HWND list);
+
+// A list view of another process: its rows' texts and check boxes (the
+// messages carry pointers, so they go through memory in that process).
+int listViewCount(HWND list);
+std::string listViewText(HWND list, int row);
+bool listViewChecked(HWND list, int row);
+bool listViewSetChecked(HWND list, int row, bool check);
+
+// Posted BM_CLICK: the program handles it in its own time, so a click that
+// opens a modal window does not hold the test.
+void click(HWND button);
+// WM_SETTEXT, as typing a whole text does (the box reports the change).
+void setText(HWND box, const std::string& value);
+// WM_CLOSE: the close box.
+void closeWindow(HWND window);
+// WM_KEYDOWN/WM_KEYUP of `key` to the focused control's dialog: the
+// dialog manager's keyboard handling (Esc, Enter).
+void pressKey(HWND dialog, UINT key);
+
+// Closes the folder windows the shell opened (a setup shows its program
+// group), so they do not pile up over the next test's windows.
+void closeFolderWindows();
+
+// The message box text of a standard message box (its static 0xFFFF).
+std::string messageBoxText(HWND box);
+
+// The whole screen as a 24-bit BMP; the folder of KV_SCREENSHOT_DIR when it
+// is set, else nothing is written.
+void screenshot(const std::string& name);
+
+}  // namespace kv::e2e

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a windowed test program under Wine: the display it draws on must be up.
+# wine-env.sh starts the display only when it makes the run's prefix, and a
+# display may have ended since (another run's clean-up); start it again then.
+set -euo pipefail
+n=${KV_DISPLAY:-77}
+if ! pgrep -f "^Xvfb :$n( |$)" >/dev/null; then
+  (Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &)
+  for _ in $(seq 50); do
+    pgrep -f "^Xvfb :$n( |$)" >/dev/null && [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+fi
+exec "$(cd "$(dirname "$0")/../../.." && pwd)/scripts/wine-env.sh" run "$@"

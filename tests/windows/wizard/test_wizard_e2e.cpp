@@ -1,0 +1,695 @@
+// The setup wizard clicked through as a user would: packages made here with
+// our cabinet writer, setup.exe started in the package folder, its windows
+// found by caption and id and driven with window messages, then the machine
+// looked at (files, registry, install.log).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/win32/win32_platform.h"
+#include "tests/windows/wizard/driver.h"
+#include "tests/windows/wizard/package.h"
+
+namespace kv::e2e {
+
+std::string g_setup;   // setup.exe under test
+std::string g_marker;  // a program that records its command line
+
+namespace {
+
+const DWORD kStart = 60000;  // preparation included
+const DWORD kStep = 15000;
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string regValue(HKEY root, const std::string& key, const char* name) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return "<no key>";
+    char buf[1024];
+    DWORD size = sizeof buf - 1, type = 0;
+    LONG rc = RegQueryValueExA(h, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS) return "<no value>";
+    buf[size < sizeof buf ? size : sizeof buf - 1] = '\0';
+    return buf;
+}
+
+std::string iniValue(const std::string& file, const char* section, const char* key) {
+    char buf[1024];
+    GetPrivateProfileStringA(section, key, "<none>", buf, sizeof buf, file.c_str());
+    return buf;
+}
+
+std::string tempFolder() {
+    char buf[MAX_PATH];
+    DWORD n = GetTempPathA(MAX_PATH, buf);
+    return std::string(buf, n < MAX_PATH ? n : 0);
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setPlatform(&machine_);
+        CreateDirectoryA("C:\\kvwiz", nullptr);
+        name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        pkg_.reset(new TestPackage("C:\\kvwiz\\" + name_));
+    }
+    void TearDown() override {
+        if (HasFailure()) screenshot(name_ + "-failed");
+        setup_.kill();
+        closeFolderWindows();
+    }
+
+    // An application name of the test's own, and nothing of an earlier run.
+    void app(const std::string& name) {
+        app_ = name;
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstallKey + name).c_str());
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, ("Software\\Kestrova Tests\\" + name).c_str());
+        removeTree("C:\\Program Files\\Kestrova Tests\\" + name);
+        removeTree(machine_.specialFolder(2) + "\\" + name);
+        pkg_->standard(name);
+    }
+    std::string defaultFolder() const { return "C:\\Program Files\\Kestrova Tests\\" + app_; }
+    // A file entry's node path below the default install folder.
+    std::string node(const std::string& relative) const {
+        return "Program Files\\Kestrova Tests\\" + app_ + "\\" + relative + "\\";
+    }
+
+    void start(unsigned diskSize = 0) {
+        ASSERT_TRUE(pkg_->write(g_setup, diskSize));
+        ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
+    }
+    bool waitWizard() {
+        wizard_ = waitTop(setup_.pid(), app_ + " - Kestrova", kStart, "#32770");
+        return wizard_ != nullptr;
+    }
+    HWND button(int id) const { return child(wizard_, id); }
+    HWND item(int id) const { return child(shownPage(wizard_), id); }
+    std::string itemText(int id) const { return text(item(id)); }
+    bool waitTitle(const std::string& title) {
+        return waitUntil([&] { return pageTitle(wizard_) == title; }, kStep);
+    }
+    void next() { click(button(3)); }
+    void back() { click(button(4)); }
+    // The program's own message box (captioned with its name).
+    HWND waitMessage() { return waitTop(setup_.pid(), "setup", kStep, "#32770"); }
+    DWORD exitCode() {
+        DWORD code = 777;
+        EXPECT_TRUE(setup_.waitExit(kStep, &code)) << "setup.exe did not end";
+        return code;
+    }
+    // Waits for the installation to finish: Cancel becomes Finish.
+    bool waitComplete(const std::string& finish = "Finish") {
+        return waitUntil([&] { return text(button(1031)) == finish; }, kStart);
+    }
+
+    Win32Platform machine_;
+    std::string name_, app_;
+    std::unique_ptr<TestPackage> pkg_;
+    Program setup_;
+    HWND wizard_ = nullptr;
+};
+
+// --- the whole way with the built-in English texts -----------------------------
+
+TEST_F(WizardTest, ClickThroughEveryPageInstallsWhatWasChosen) {
+    app("Wizard Flow");
+    pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
+    pkg_->addEntry("manual.txt", "the manual\r\n", node("Docs\\manual.txt"));
+    pkg_->addEntry("extra.dat", "not wanted\r\n", node("Data\\extra.dat"));
+    // License and read-me under names of their own: the pages find them by
+    // the file-name part of DS1 and DS2.
+    const std::string license = "Flow license, line one.\nLine two.\n";
+    const std::string readme = "Flow read-me text.\r\n";
+    pkg_->addLoose("Flow-License.txt", license);
+    pkg_->addLoose("notes.txt", readme);
+    pkg_->addLoose("unsow.exe", "MZ stand-in");
+    pkg_->set("DIALOG", "DS1", "Z:\\projects\\flow\\Flow-License.txt");
+    pkg_->set("DIALOG", "DS2", "Z:\\projects\\flow\\notes.txt");
+    pkg_->set("DIALOG", "COMPLETE4", "1");  // "Run the program" shown ticked
+    pkg_->set("FOLDER", "TOTAL", "1");
+    pkg_->set("FOLDER", "A0", "Flow App");
+    pkg_->set("FOLDER", "B0", "Programs Menu Folder");
+    pkg_->set("FOLDER", "C0", "Normal");
+    pkg_->set("FOLDER", "D0", "Z:\\projects\\flow\\app.exe");
+    pkg_->set("FOLDER", "E0", "<Install Dir>");
+    const std::string target = "C:\\KvWizard\\Flow Target";
+    removeTree(target);
+    RemoveDirectoryA("C:\\KvWizard");
+    start();
+    ASSERT_TRUE(waitWizard());
+
+    // Welcome.
+    ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Flow."));
+    EXPECT_EQ(itemText(1003), "The Kestrova will install Wizard Flow on your computer. To continue, click Next.");
+    EXPECT_EQ(text(button(3)), "Next >");
+    EXPECT_EQ(text(button(4)), "< Back");
+    EXPECT_EQ(text(button(1031)), "Cancel");
+    EXPECT_FALSE(enabled(button(4)));
+    screenshot("wizard-welcome");
+    next();
+
+    // License: Next only while the accept button is chosen.
+    ASSERT_TRUE(waitTitle("License Agreement"));
+    EXPECT_EQ(itemText(1003), "Please read the following license agreement carefully.");
+    EXPECT_EQ(itemText(1006), "Flow license, line one.\r\nLine two.\r\n");
+    EXPECT_EQ(itemText(1004), "I &accept the terms in the license agreement.");
+    EXPECT_EQ(itemText(1005), "I &do not accept the terms in the license agreement");
+    EXPECT_TRUE(checked(item(1005)));
+    EXPECT_FALSE(enabled(button(3)));
+    EXPECT_TRUE(visible(button(4)) && enabled(button(4)));
+    click(item(1004));
+    EXPECT_TRUE(waitUntil([&] { return enabled(button(3)); }, kStep));
+    click(item(1005));
+    EXPECT_TRUE(waitUntil([&] { return !enabled(button(3)); }, kStep));
+    click(item(1004));
+    ASSERT_TRUE(waitUntil([&] { return enabled(button(3)); }, kStep));
+    screenshot("wizard-license");
+    next();
+
+    ASSERT_TRUE(waitTitle("Information"));
+    EXPECT_EQ(itemText(1003), "Please read the following text.");
+    EXPECT_EQ(itemText(1006), readme);
+    screenshot("wizard-readme");
+    next();
+
+    ASSERT_TRUE(waitTitle("Customer Information"));
+    EXPECT_EQ(itemText(1014), "User Name:");
+    EXPECT_EQ(itemText(1015), "Company Name:");
+    setText(item(1006), "Ada Lovelace");
+    setText(item(1007), "Analytical Engines");
+    screenshot("wizard-user");
+    next();
+
+    // Destination: Browse, an invalid path refused, a missing one created.
+    ASSERT_TRUE(waitTitle("Choose Destination Location"));
+    EXPECT_EQ(itemText(1004), "Install Wizard Flow to:");
+    EXPECT_EQ(itemText(1010), defaultFolder());
+    EXPECT_EQ(itemText(1007), "Browse");
+    click(item(1007));
+    HWND chooser = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (chooser = findDialogWith(setup_.pid(), 14150)) != nullptr; }, kStep));
+    EXPECT_EQ(text(chooser), "Corvantis Kestrova");
+    EXPECT_EQ(text(child(chooser, 14150)), defaultFolder());
+    screenshot("wizard-folder-chooser");
+    setText(child(chooser, 14150), "C:\\KvWizard\\Flow|Target");
+    click(child(chooser, IDOK));
+    HWND box = waitMessage();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "The folder:\n\nC:\\KvWizard\\Flow|Target\n\nis invalid. Please reenter.");
+    click(child(box, IDOK));
+    ASSERT_TRUE(waitUntil([&] { return !findTop(setup_.pid(), "setup", "#32770"); }, kStep));
+    setText(child(chooser, 14150), target);
+    click(child(chooser, IDOK));
+    box = waitMessage();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "The folder:\n\n" + target + "\n\ndoes not exist. Do you want the folder to be created?");
+    click(child(box, IDYES));
+    ASSERT_TRUE(waitUntil([&] { return itemText(1010) == target; }, kStep));
+    EXPECT_FALSE(IsWindow(chooser));
+    EXPECT_TRUE(exists(target));
+    screenshot("wizard-destination");
+    next();
+
+    // Setup type: Custom shows the custom page; Back comes to "Typical".
+    ASSERT_TRUE(waitTitle("Setup Type"));
+    EXPECT_TRUE(checked(item(1004)));
+    click(item(1006));
+    ASSERT_TRUE(waitUntil([&] { return checked(item(1006)); }, kStep));
+    screenshot("wizard-setup-type");
+    next();
+    ASSERT_TRUE(waitTitle("Customize your Installation"));
+    EXPECT_EQ(itemText(1003), "Please check the files to install:");
+    HWND list = item(1007);
+    ASSERT_EQ(listViewCount(list), 3);
+    EXPECT_EQ(listViewText(list, 0), "app.exe");
+    EXPECT_EQ(listViewText(list, 2), "extra.dat");
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(listViewChecked(list, row)) << row;
+    back();
+    ASSERT_TRUE(waitTitle("Setup Type"));
+    EXPECT_TRUE(checked(item(1004)));
+    EXPECT_FALSE(checked(item(1006)));
+    click(item(1006));
+    ASSERT_TRUE(waitUntil([&] { return checked(item(1006)); }, kStep));
+    next();
+    ASSERT_TRUE(waitTitle("Customize your Installation"));
+    ASSERT_TRUE(listViewSetChecked(item(1007), 2, false));
+    screenshot("wizard-custom");
+    next();
+
+    // Program folder: the application's name at first, a name of our own.
+    ASSERT_TRUE(waitTitle("Select Program Folder"));
+    EXPECT_EQ(itemText(1006), "Wizard Flow");
+    EXPECT_EQ(itemText(1016), "E&xisting Folders:");
+    for (const std::string& n : listBoxItems(item(1007))) {
+        EXPECT_NE(n.size() >= 3 ? n.substr(n.size() - 3) : n, "lnk") << n;
+        EXPECT_NE(n.size() >= 3 ? n.substr(n.size() - 3) : n, "pif") << n;
+    }
+    setText(item(1006), "Flow Group");
+    screenshot("wizard-program-folder");
+    next();
+
+    ASSERT_TRUE(waitTitle("Start Copying Files"));
+    EXPECT_EQ(itemText(1005), "Current Settings:");
+    EXPECT_EQ(itemText(1006),
+              "Setup will install Wizard Flow in the directory:\r\n>  " + target +
+                  "\r\n\r\nUser Information:\r\n>  Ada Lovelace\r\n>  Analytical Engines\r\n\r\n"
+                  "Program Folder:\r\n>  Flow Group");
+    screenshot("wizard-start-copying");
+    next();
+
+    // Installation, then the complete page.
+    EXPECT_TRUE(waitUntil([&] { return !visible(button(3)) && !visible(button(4)); }, kStep));
+    if (waitTitle("Copying Files")) screenshot("wizard-installing");
+    ASSERT_TRUE(waitComplete());
+    ASSERT_TRUE(waitTitle("Kestrova Complete"));
+    EXPECT_FALSE(visible(item(1013)));
+    EXPECT_TRUE(visible(item(1014)));
+    EXPECT_TRUE(checked(item(1014)));
+    EXPECT_EQ(itemText(1014), "Run the program");
+    screenshot("wizard-complete");
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+
+    // What was chosen is what was installed.
+    EXPECT_EQ(readBytes(target + "\\Docs\\manual.txt"), "the manual\r\n");
+    EXPECT_FALSE(exists(target + "\\Data\\extra.dat"));
+    EXPECT_FALSE(exists(defaultFolder()));
+    const std::string log = target + "\\install.log";
+    EXPECT_EQ(iniValue(log, "LOG", "0"), target + "\\app.exe");
+    EXPECT_EQ(iniValue(log, "UNINSTALL", "PATH"), std::string(kUninstallKey) + "Wizard Flow");
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "DisplayName"), "Wizard Flow");
+    const std::string appKey = "Software\\Kestrova Tests\\Wizard Flow";
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "PATH"), target);
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "NAME"), "Ada Lovelace");
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "COMPANY"), "Analytical Engines");
+    const std::string programs = machine_.specialFolder(2);
+    EXPECT_TRUE(exists(programs + "\\Flow Group\\Flow App.lnk")) << programs;
+    EXPECT_FALSE(exists(programs + "\\Wizard Flow"));
+    // Finish started the program (the run box was ticked).
+    EXPECT_TRUE(waitUntil([&] { return exists(target + "\\app.exe.txt"); }, kStep));
+    removeTree(programs + "\\Flow Group");
+}
+
+// --- texts from a language file, and the cancel question ---------------------------
+
+TEST_F(WizardTest, LanguageFileTextsEveryWindowAndTheCancelQuestion) {
+    app("Wizard Lingo");
+    // Each key says its own number; the keys that take the application name
+    // carry the mark.
+    std::string lan = "[LANGUAGE]\r\n";
+    for (int k = 1; k <= 57; ++k) {
+        lan += std::to_string(k) + "=L" + std::to_string(k);
+        if (k == 4 || k == 5 || k == 9 || k == 22) lan += " ********";
+        lan += "\r\n";
+    }
+    pkg_->languageFile(lan);
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    pkg_->addLoose("unsow.exe", "MZ stand-in");
+    start();
+
+    HWND prep = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (prep = findDialogWith(setup_.pid(), 1009)) != nullptr; }, kStart));
+    EXPECT_EQ(text(prep), "Corvantis Kestrova");
+    EXPECT_EQ(text(child(prep, 1004)), "L50");
+    EXPECT_EQ(text(child(prep, IDCANCEL)), "L3");
+    screenshot("prepare-language");
+
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("L5 Wizard Lingo"));
+    EXPECT_EQ(itemText(1003), "L4 Wizard Lingo");
+    EXPECT_EQ(text(button(3)), "L1");
+    EXPECT_EQ(text(button(4)), "L2");
+    EXPECT_EQ(text(button(1031)), "L3");
+    next();
+    ASSERT_TRUE(waitTitle("L6"));
+    EXPECT_EQ(itemText(1003), "L7");
+    EXPECT_EQ(itemText(1005), "L8");
+    EXPECT_EQ(itemText(1004), "L9 Wizard Lingo");
+    click(item(1004));
+    ASSERT_TRUE(waitUntil([&] { return enabled(button(3)); }, kStep));
+    next();
+    ASSERT_TRUE(waitTitle("L12"));
+    EXPECT_EQ(itemText(1003), "L13");
+    next();
+    ASSERT_TRUE(waitTitle("L14"));
+    EXPECT_EQ(itemText(1003), "L15");
+    EXPECT_EQ(itemText(1014), "L16");
+    EXPECT_EQ(itemText(1015), "L17");
+    next();
+    ASSERT_TRUE(waitTitle("L19"));
+    EXPECT_EQ(itemText(1003), "L20");
+    EXPECT_EQ(itemText(1004), "L22 Wizard Lingo");
+    EXPECT_EQ(itemText(1007), "L25");
+    next();
+    ASSERT_TRUE(waitTitle("L26"));
+    EXPECT_EQ(itemText(1003), "L27");
+    EXPECT_EQ(itemText(1004), "L31");
+    EXPECT_EQ(itemText(1017), "L28");
+    EXPECT_EQ(itemText(1005), "L32");
+    EXPECT_EQ(itemText(1018), "L29");
+    EXPECT_EQ(itemText(1006), "L33");
+    EXPECT_EQ(itemText(1019), "L30");
+    click(item(1006));
+    ASSERT_TRUE(waitUntil([&] { return checked(item(1006)); }, kStep));
+    next();
+    // The custom page's fixed texts whenever a language file is present.
+    ASSERT_TRUE(waitTitle("Personalize sua instala\xE7\xE3o"));
+    EXPECT_EQ(itemText(1003), "Selecione os arquivos que devem ser instalados.");
+    next();
+    ASSERT_TRUE(waitTitle("L34"));
+    EXPECT_EQ(itemText(1003), "L35");
+    EXPECT_EQ(itemText(1016), "L36");
+    next();
+    ASSERT_TRUE(waitTitle("L39"));
+    EXPECT_EQ(itemText(1003), "L40");
+    EXPECT_EQ(itemText(1004), "L41");
+    EXPECT_EQ(itemText(1005), "L42");
+    EXPECT_EQ(text(button(3)), "L1");
+    EXPECT_EQ(text(button(1031)), "L3");
+
+    // Cancel asks; "No" goes back to the page, "Yes" ends setup.
+    click(button(1031));
+    HWND question = waitTop(setup_.pid(), "Corvantis Kestrova", kStep, "#32770");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(text(child(question, 1004)), "L56");
+    EXPECT_EQ(text(child(question, IDCANCEL)), "L10");  // "Yes" is button 2
+    EXPECT_EQ(text(child(question, IDOK)), "L11");      // "No" is button 1
+    screenshot("cancel-question");
+    // "No" has the focus: Enter answers it.
+    pressKey(question, VK_RETURN);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(question); }, kStep));
+    EXPECT_TRUE(setup_.running());
+    EXPECT_EQ(pageTitle(wizard_), "L39");
+    click(button(1031));
+    question = waitTop(setup_.pid(), "Corvantis Kestrova", kStep, "#32770");
+    ASSERT_NE(question, nullptr);
+    click(child(question, IDCANCEL));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_FALSE(exists(defaultFolder()));
+}
+
+// --- page lists ------------------------------------------------------------------------
+
+TEST_F(WizardTest, WelcomeAndDestinationOnlyThenInstallationAndCompletePage) {
+    app("Wizard Short");
+    pkg_->pages("10001000000");  // [DIALOG] 10 off: the complete page still comes
+    pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
+    pkg_->addLoose("unsow.exe", "MZ stand-in");
+    pkg_->set("DIALOG", "COMPLETE6", "1");  // Finish starts the program without a tick
+    start();
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Short."));
+    next();
+    ASSERT_TRUE(waitTitle("Choose Destination Location"));
+    EXPECT_TRUE(visible(button(4)) && enabled(button(4)));
+    back();
+    ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Short."));
+    EXPECT_FALSE(visible(button(4)));
+    next();
+    ASSERT_TRUE(waitTitle("Choose Destination Location"));
+    next();  // straight into the installation
+    EXPECT_TRUE(waitUntil([&] { return !visible(button(3)) && !visible(button(4)); }, kStep));
+    ASSERT_TRUE(waitComplete());
+    ASSERT_TRUE(waitTitle("Kestrova Complete"));
+    EXPECT_FALSE(visible(item(1013)));
+    EXPECT_FALSE(visible(item(1014)));
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_TRUE(exists(defaultFolder() + "\\app.exe"));
+    EXPECT_TRUE(waitUntil([&] { return exists(defaultFolder() + "\\app.exe.txt"); }, kStep));
+}
+
+TEST_F(WizardTest, CompactInstallsOnlyTheSetupTypeFiles) {
+    app("Wizard Compact");
+    pkg_->pages("00000100000");
+    pkg_->addEntry("app.exe", "program", node("app.exe"));
+    pkg_->addEntry("help.txt", "help", node("help.txt"));
+    pkg_->addLoose("unsow.exe", "MZ stand-in");
+    pkg_->set("SETUPTYPE", "TOTAL", "1");
+    pkg_->set("SETUPTYPE", "A0", "app.exe");
+    start();
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("Setup Type"));
+    click(item(1005));
+    ASSERT_TRUE(waitUntil([&] { return checked(item(1005)); }, kStep));
+    next();
+    ASSERT_TRUE(waitComplete());
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), "program");
+    EXPECT_FALSE(exists(defaultFolder() + "\\help.txt"));
+}
+
+TEST_F(WizardTest, NoPageSwitchedOnSaysNoDialogsConfigured) {
+    app("Wizard Empty");
+    pkg_->pages("00000000000");
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    start();
+    HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "No dialogs configured!");
+    screenshot("no-dialogs");
+    click(child(box, IDOK));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_FALSE(exists(defaultFolder()));
+}
+
+// --- destination page ------------------------------------------------------------------
+
+TEST_F(WizardTest, EarlierInstallationIsProposedAndTheCloseBoxEndsAtOnce) {
+    app("Wizard Earlier");
+    pkg_->pages("00001000000");
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kUninstallKey + app_).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string uninstall = "C:\\windows\\system32\\unsow.exe \"C:\\Apps\\Wizard Earlier\\\\install.log\"";
+    RegSetValueExA(key, "UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(uninstall.c_str()),
+                   static_cast<DWORD>(uninstall.size() + 1));
+    RegCloseKey(key);
+    start();
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("Choose Destination Location"));
+    EXPECT_EQ(itemText(1010), "C:\\Apps\\Wizard Earlier");
+    closeWindow(wizard_);
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_FALSE(exists("C:\\Apps\\Wizard Earlier"));
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstallKey + app_).c_str());
+}
+
+TEST_F(WizardTest, LongFolderIsShortenedAndEscEndsAtOnce) {
+    app("Wizard Long");
+    const std::string name(70, 'x');
+    pkg_->set("APPINFO", "5", "<Program Files>\\" + name);
+    pkg_->pages("00001000000");
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    start();
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("Choose Destination Location"));
+    const std::string folder = "C:\\Program Files\\" + name;
+    EXPECT_EQ(itemText(1010), folder.substr(0, 60) + "...");
+    pressKey(wizard_, VK_ESCAPE);
+    EXPECT_EQ(exitCode(), 0u);
+}
+
+// --- restart question --------------------------------------------------------------------
+
+TEST_F(WizardTest, RestartQuestionAnsweredNoOpensNothing) {
+    app("Wizard Restart");
+    pkg_->pages("10000000000");
+    pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
+    pkg_->addLoose("unsow.exe", "MZ stand-in");
+    pkg_->set("DIALOG", "COMPLETE2", "0");  // restart
+    pkg_->set("DIALOG", "COMPLETE6", "1");  // would start the program on the other path
+    start();
+    ASSERT_TRUE(waitWizard());
+    next();
+    ASSERT_TRUE(waitComplete());
+    click(button(1031));
+    HWND question = waitTop(setup_.pid(), "Corvantis Kestrova - Information", kStep, "#32770");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(text(child(question, 1003)),
+              "You must restart your system for the configuration changes take effect. Click Yes to restart now "
+              "or No if you plan to restart later.");
+    EXPECT_EQ(text(child(question, IDOK)), "Yes");
+    EXPECT_EQ(text(child(question, IDCANCEL)), "No");
+    screenshot("restart-question");
+    click(child(question, IDCANCEL));
+    EXPECT_EQ(exitCode(), 0u);
+    Sleep(1500);
+    EXPECT_FALSE(exists(defaultFolder() + "\\app.exe.txt"));
+}
+
+// --- preparation: multi-disk sets, the player, the splash picture --------------------------
+
+// 80 KB that do not compress: ice1.cab spans three 30 KB disks.
+std::string noise(std::size_t size) {
+    std::string s(size, '\0');
+    unsigned x = 2463534242u;
+    for (char& c : s) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return s;
+}
+
+TEST_F(WizardTest, MultiDiskSetAsksForTheMissingDiskAndGoesOnWithOk) {
+    app("Wizard Disks");
+    pkg_->pages("10000000000");
+    const std::string big = noise(80 * 1024);
+    pkg_->addEntry("big.dat", big, node("big.dat"));
+    ASSERT_TRUE(pkg_->write(g_setup, 30000));
+    ASSERT_TRUE(exists(pkg_->folder() + "\\multi3.cab"));
+    const std::string held = "C:\\kvwiz\\" + name_ + "\\multi2.cab";
+    ASSERT_TRUE(MoveFileA((pkg_->folder() + "\\multi2.cab").c_str(), held.c_str()));
+    DeleteFileA((tempFolder() + "big.dat").c_str());
+    ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
+
+    HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "Please insert next disk...");
+    EXPECT_NE(child(box, IDCANCEL), nullptr);
+    screenshot("next-disk");
+    ASSERT_TRUE(MoveFileA(held.c_str(), (pkg_->folder() + "\\multi2.cab").c_str()));
+    click(child(box, IDOK));
+    ASSERT_TRUE(waitWizard());
+    EXPECT_EQ(readBytes(tempFolder() + "big.dat"), big);
+    pressKey(wizard_, VK_ESCAPE);
+    EXPECT_EQ(exitCode(), 0u);
+}
+
+TEST_F(WizardTest, MultiDiskCancelOnTheMissingDiskEndsSetup) {
+    app("Wizard No Disk");
+    pkg_->pages("10000000000");
+    pkg_->addEntry("big.dat", noise(80 * 1024), node("big.dat"));
+    ASSERT_TRUE(pkg_->write(g_setup, 30000));
+    ASSERT_TRUE(DeleteFileA((pkg_->folder() + "\\multi2.cab").c_str()));
+    ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
+    HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "Please insert next disk...");
+    click(child(box, IDCANCEL));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_EQ(findTop(setup_.pid(), app_ + " - Kestrova"), nullptr);
+}
+
+TEST_F(WizardTest, AdvancedModeRunsThePlayerAndWaitsForIt) {
+    app("Wizard Player");
+    pkg_->pages("10000000000");
+    pkg_->set("MAINWINDOW", "ADVANCED", "1");
+    pkg_->set("MAINWINDOW", "BITMAP", "0");
+    pkg_->set("SPLASH", "1", "1");
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    pkg_->addLooseFrom("KestrovaMM.exe", g_marker);
+    const std::string record = tempFolder() + "KestrovaMM.exe.txt";
+    DeleteFileA(record.c_str());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return exists(record); }, kStart));
+    EXPECT_EQ(readBytes(record), "BEFORE \"" + pkg_->folder() + "\\data.tag\"");
+    // The player plays: the preparation window waits for it.
+    EXPECT_NE(findDialogWith(setup_.pid(), 1009), nullptr);
+    EXPECT_EQ(findTop(setup_.pid(), app_ + " - Kestrova"), nullptr);
+    ASSERT_TRUE(waitWizard());
+    pressKey(wizard_, VK_ESCAPE);
+    EXPECT_EQ(exitCode(), 0u);
+}
+
+// A 24-bit picture of w x h in two colours.
+std::string bitmap(int w, int h) {
+    const int stride = (w * 3 + 3) & ~3;
+    std::string pixels;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) row += (y < h / 2) ? std::string("\x90\x40\x10", 3) : std::string("\xF0\xE0\xD0", 3);
+        row.resize(stride, '\0');
+        pixels += row;
+    }
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
+    ih.biSize = sizeof ih;
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    return std::string(reinterpret_cast<char*>(&fh), sizeof fh) + std::string(reinterpret_cast<char*>(&ih), sizeof ih) +
+           pixels;
+}
+
+TEST_F(WizardTest, SplashPictureThenBackgroundWindowUnderTheWizard) {
+    app("Wizard Looks");
+    pkg_->pages("10000000000");
+    pkg_->set("MAINWINDOW", "2", "Z:\\art\\splash.bmp");
+    pkg_->set("MAINWINDOW", "BackGround", "SIM");
+    pkg_->set("MAINWINDOW", "4", "Red");
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    ASSERT_TRUE(pkg_->write(g_setup));
+    ASSERT_TRUE(writeBytes(pkg_->folder() + "\\setup.bmp", bitmap(240, 120)));
+    ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
+
+    // The splash picture: a captionless window of the picture's size.
+    HWND splash = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (HWND h : topWindows(setup_.pid()))
+                if (GetDlgItem(h, 1004) && !GetDlgItem(h, 1009)) splash = h;
+            return splash != nullptr;
+        },
+        kStart));
+    RECT r;
+    GetWindowRect(splash, &r);
+    EXPECT_EQ(r.right - r.left, 240);
+    EXPECT_EQ(r.bottom - r.top, 120);
+    screenshot("splash-and-preparation");
+
+    HWND background = waitTop(setup_.pid(), "Corvantis Kestrova", kStart, "KestrovaBackground");
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(IsZoomed(background));
+    EXPECT_TRUE(GetWindowLongA(background, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // The picture window looks every 500 ms whether it is to close.
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(splash); }, 2000));
+    ASSERT_TRUE(waitWizard());
+    EXPECT_TRUE(waitUntil([&] { return (GetWindowLongA(wizard_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, kStep));
+    Sleep(300);
+    screenshot("background-and-wizard");
+    pressKey(wizard_, VK_ESCAPE);
+    EXPECT_EQ(exitCode(), 0u);
+}
+
+}  // namespace
+}  // namespace kv::e2e
+
+namespace {
+
+// Build paths come as Unix paths; under Wine the root is drive Z:.
+std::string windowsPath(const std::string& p) {
+    if (p.empty() || p[0] != '/') return p;
+    std::string w = "Z:" + p;
+    for (char& c : w)
+        if (c == '/') c = '\\';
+    return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--setup=", 0) == 0) kv::e2e::g_setup = windowsPath(a.substr(8));
+        if (a.rfind("--marker=", 0) == 0) kv::e2e::g_marker = windowsPath(a.substr(9));
+    }
+    if (kv::e2e::g_setup.empty() || kv::e2e::g_marker.empty()) {
+        std::fprintf(stderr, "usage: kv_wizard_e2e --setup=PATH --marker=PATH [gtest options]\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
