@@ -260,6 +260,43 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"spanningTiny", {{"a.bin", 70000}, {"b.txt", 3000}, {"c.bin", 40000}}, 4000, 90}),
     [](const ::testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.title); });
 
+// Seeded random sets: odd sizes, empty files, folder breaks and cabinet sizes
+// down to a kilobyte, where blocks split over several cabinets and files
+// continue through many of them.
+TEST_F(CabTest, SeededRandomSetsRoundTrip) {
+    ASSERT_TRUE(haveTool("cabextract"));
+    uint64_t x = 2024;
+    auto rnd = [&](uint32_t n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return static_cast<uint32_t>(x % n);
+    };
+    const uint32_t caps[] = {1100, 1500, 3000, 5000, 20000, 70000, 470000000};
+    for (int iter = 0; iter < 20; ++iter) {
+        std::string out = "C:\\r" + std::to_string(iter) + "\\";
+        ASSERT_TRUE(platform().createFolder(out));
+        std::vector<Source> src;
+        int files = 1 + static_cast<int>(rnd(10));
+        for (int i = 0; i < files; ++i) {
+            if (rnd(8) == 0) src.push_back({"+", ""});
+            size_t sizes[] = {0, rnd(100), 32767 + rnd(3), rnd(131072), rnd(400000)};
+            src.push_back({"C:\\src\\f" + std::to_string(i), makeData(sizes[rnd(5)], x, static_cast<int>(rnd(101)))});
+        }
+        uint32_t cap = caps[rnd(7)];
+        ASSERT_TRUE(pack(src, cap, 2, out)) << "iteration " << iter << ": " << cabErrorText(lastError_);
+        for (const std::string& c : cabinets(out)) {
+            uint64_t size = 0;
+            ASSERT_TRUE(platform().fileSize(out + c, size));
+            EXPECT_LE(size, cap) << "iteration " << iter << " " << c;
+        }
+        std::vector<Extracted> got;
+        ASSERT_EQ(extract("file1.CAB", got, out), CabReadError::None) << "iteration " << iter;
+        expectSame(src, got);
+        EXPECT_EQ(run("cabextract -q -t '" + sandbox().hostPath(out + "file1.CAB") + "'"), 0) << "iteration " << iter;
+    }
+}
+
 TEST_F(CabTest, FolderBreakAndThresholdMakeFolders) {
     // "+" starts a new folder; the threshold (900,000 compressed bytes) too.
     std::vector<Source> src = {{"C:\\src\\a.txt", makeData(5000, 1)}, {"+", ""},
