@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "ui/controls.h"
+#include "ui/help_cursor.h"
 #include "ui/link_failure.h"
 #include "ui/message_box.h"
 
@@ -50,22 +51,7 @@ LinkControl::~LinkControl() {
     if (font_) DeleteObject(font_);
 }
 
-HCURSOR LinkControl::handCursor() {
-    // The help program's pointing hand (cursor 106); none when it is missing.
-    static HCURSOR cursor = [] {
-        char folder[MAX_PATH];
-        UINT n = GetWindowsDirectoryA(folder, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH) return HCURSOR(nullptr);
-        std::string path = std::string(folder) + "\\winhlp32.exe";
-        HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (!module) return HCURSOR(nullptr);
-        HCURSOR c = LoadCursorA(module, MAKEINTRESOURCEA(106));
-        HCURSOR copy = c ? CopyCursor(c) : nullptr;
-        FreeLibrary(module);
-        return copy;
-    }();
-    return cursor;
-}
+HCURSOR LinkControl::handCursor() { return helpHandCursor(); }
 
 bool LinkControl::attach(HWND dialog, int id, const std::string& address, bool underline) {
     hwnd_ = GetDlgItem(dialog, id);

@@ -38,15 +38,6 @@ const char* cabErrorText(CabError e) {
     return "unknown error";
 }
 
-bool isSafeStoredName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxStoredName) return false;
-    if (name == "." || name == "..") return false;
-    for (char c : name) {
-        if (c == '\\' || c == '/' || c == ':' || c == '\0') return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Default callbacks
 

@@ -1,7 +1,5 @@
 #include "setup/prepare/preparation.h"
 
-#include <cstdio>
-
 #include "common/profile.h"
 #include "common/project.h"
 #include "setup/core/unpack.h"
@@ -223,12 +221,13 @@ void CPreparation::onTimer(UINT_PTR id) {
 void CPreparation::runPlayer() {
     if (profile::read(rec_.dataFile, project::kSplash, "1", project::kSplashFlagSize) != "1") return;
     const std::string player = rec_.tempFolder + "KestrovaMM.exe";
-    char line[600];
-    std::snprintf(line, sizeof line, "BEFORE \"%s\"", rec_.dataFile.c_str());
+    // No formatted printing here: the compact engine links this window too,
+    // and the C library's printf would add some 27 KB to it.
+    std::string line = "BEFORE \"" + rec_.dataFile + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(player.c_str(), line, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessA(player.c_str(), &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
         return;
     CloseHandle(pi.hThread);
     // Keep this window painting while the player runs.
