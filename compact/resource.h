@@ -1,0 +1,25 @@
+// The compact engine's resources: numbers and control ids as the package's
+// engines have always used them.
+#pragma once
+
+#define IDI_WRENLET 128
+#define IDI_WAITING 130
+#define IDI_WORKING 131
+#define IDI_DONE 132
+
+#define IDD_INSTALL 102
+#define IDD_PREPARE 129
+
+// Preparation window.
+#define IDC_PREPARE_TEXT 1003
+#define IDC_PREPARE_BAR 1009
+
+// Installation window.
+#define IDC_PROGRESS 1000
+#define IDC_BAND 1001
+#define IDC_APPNAME 1002
+#define IDC_STATUS 1003
+#define IDC_PROGRESS_LABEL 1005
+#define IDC_STEPS 1007
+#define IDC_PATH 1008
+#define IDC_LINK 1017
