@@ -28,6 +28,7 @@ int runSetup(HINSTANCE module) {
     setEngineModule(module);
     ui::initCommonControls();
     Engine& e = engine();
+    e = Engine();  // a run starts from nothing (tests run several in one process)
     StartupUi startupUi;
     if (install::loadSetupData(e.rec, startupUi) != install::LoadResult::Ok) return 0;
     e.loadWizardData();

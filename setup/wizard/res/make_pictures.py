@@ -93,6 +93,76 @@ def write_bmp(path, img):
         f.write(head + info + data)
 
 
+def median_cut(img, n=256):
+    """A palette of at most n colours for the opaque pixels of img."""
+    counts = {}
+    for row in img:
+        for (r, g, b, a) in row:
+            counts[(r, g, b)] = counts.get((r, g, b), 0) + 1
+    boxes = [list(counts.items())]
+    while len(boxes) < n:
+        best, best_score, axis = None, -1, 0
+        for i, box in enumerate(boxes):
+            if len(box) < 2:
+                continue
+            for ax in range(3):
+                vals = [c[0][ax] for c in box]
+                score = (max(vals) - min(vals)) * sum(c[1] for c in box)
+                if score > best_score:
+                    best, best_score, axis = i, score, ax
+        if best is None or best_score <= 0:
+            break
+        box = sorted(boxes.pop(best), key=lambda c: c[0][axis])
+        total = sum(c[1] for c in box)
+        acc, cut = 0, 1
+        for j, c in enumerate(box):
+            acc += c[1]
+            if acc * 2 >= total:
+                cut = max(1, min(len(box) - 1, j + 1))
+                break
+        boxes += [box[:cut], box[cut:]]
+    palette = []
+    for box in boxes:
+        w = sum(c[1] for c in box)
+        palette.append(tuple(int(round(sum(c[0][k] * c[1] for c in box) / w)) for k in range(3)))
+    return palette
+
+
+def write_bmp_rle8(path, img):
+    """An 8-bit run-length-encoded bitmap: the picture's rows are mostly one
+    colour, so it is a fraction of the plain 24-bit size."""
+    h = len(img)
+    w = len(img[0])
+    palette = median_cut(img)
+    cache = {}
+
+    def index(c):
+        if c not in cache:
+            cache[c] = min(range(len(palette)),
+                           key=lambda i: sum((palette[i][k] - c[k]) ** 2 for k in range(3)))
+        return cache[c]
+    data = bytearray()
+    for row in reversed(img):
+        idx = [index((r, g, b)) for (r, g, b, a) in row]
+        x = 0
+        while x < w:
+            run = 1
+            while x + run < w and run < 255 and idx[x + run] == idx[x]:
+                run += 1
+            data += bytes((run, idx[x]))
+            x += run
+        data += b'\x00\x00'      # end of line
+    data[-2:] = b'\x00\x01'      # end of bitmap
+    pal = bytearray()
+    for (r, g, b) in palette:
+        pal += bytes((b, g, r, 0))
+    offset = 14 + 40 + len(pal)
+    head = struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset)
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 8, 1, len(data), 2835, 2835, len(palette), 0)
+    with open(path, 'wb') as f:
+        f.write(head + info + pal + data)
+
+
 def icon_image(img):
     h = len(img)
     w = len(img[0])
@@ -188,7 +258,7 @@ def main():
         circle(60, 250, 110, (255, 255, 255, 12)),
         circle(82, 165, 58, (255, 255, 255, 40), ring=3),
     ] + package_shapes(96, 34, 116)
-    write_bmp(out + '/welcome.bmp', render(w, h, sky, shapes))
+    write_bmp_rle8(out + '/welcome.bmp', render(w, h, sky, shapes))
 
 
 if __name__ == '__main__':

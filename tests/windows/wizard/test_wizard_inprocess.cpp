@@ -1,0 +1,142 @@
+// The wizard's Finish run in this very process, on a machine whose restart
+// and shell-open calls are only recorded: "Yes" on the restart question asks
+// for a restart, and Finish opens what the complete keys and ticks say.
+// A second thread clicks through the windows as a user would.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/win32_platform.h"
+#include "setup/wizard/run_setup.h"
+#include "tests/windows/wizard/driver.h"
+#include "tests/windows/wizard/package.h"
+
+namespace kv::e2e {
+
+std::string g_setup;  // any file: the package needs a setup.exe to copy
+
+namespace {
+
+class RecordingMachine : public Win32Platform {
+public:
+    int restarts = 0;
+    std::vector<std::string> opened;
+    bool restartSystem() override {
+        ++restarts;
+        return true;
+    }
+    bool shellOpen(const std::string& path, const std::string&, const std::string&, ShowMode) override {
+        opened.push_back(path);
+        return true;
+    }
+    // What Finish opened: the files, not the program group folder the
+    // installation shows.
+    std::vector<std::string> openedFiles() {
+        std::vector<std::string> files;
+        for (const std::string& p : opened)
+            if (!folderExists(p)) files.push_back(p);
+        return files;
+    }
+};
+
+const DWORD kWait = 60000;
+
+class FinishTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setPlatform(&machine_);
+        CreateDirectoryA("C:\\kvwiz", nullptr);
+        name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        pkg_.reset(new TestPackage("C:\\kvwiz\\inproc-" + name_));
+        app_ = "Wizard " + name_;
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + app_).c_str());
+        removeTree("C:\\Program Files\\Kestrova Tests\\" + app_);
+        removeTree(machine_.specialFolder(2) + "\\" + app_);
+        pkg_->standard(app_);
+        pkg_->pages("10000000000");
+        pkg_->addEntry("app.exe", "program", "Program Files\\Kestrova Tests\\" + app_ + "\\app.exe\\");
+        pkg_->addEntry("notes.txt", "read me", "Program Files\\Kestrova Tests\\" + app_ + "\\notes.txt\\");
+        pkg_->set("DIALOG", "DS2", "Z:\\src\\notes.txt");
+        pkg_->set("FOLDER", "TOTAL", "1");
+        pkg_->set("FOLDER", "A0", "App");
+        pkg_->set("FOLDER", "B0", "Programs Menu Folder");
+        pkg_->set("FOLDER", "C0", "Normal");
+        pkg_->set("FOLDER", "D0", "Z:\\src\\app.exe");
+        pkg_->set("FOLDER", "E0", "");
+    }
+
+    // Runs setup here while `user` clicks on another thread.
+    void run(const std::function<void(HWND wizard)>& user) {
+        ASSERT_TRUE(pkg_->write(g_setup));
+        ASSERT_TRUE(SetCurrentDirectoryA(pkg_->folder().c_str()));
+        std::thread clicker([&] {
+            HWND wizard = waitTop(GetCurrentProcessId(), app_ + " - Kestrova", kWait, "#32770");
+            if (!wizard) return;
+            click(child(wizard, 3));  // Next: the installation
+            if (!waitUntil([&] { return text(child(wizard, 1031)) == "Finish"; }, kWait)) return;
+            user(wizard);
+        });
+        setup::runSetup(GetModuleHandleA(nullptr));
+        clicker.join();
+        SetCurrentDirectoryA("C:\\");
+    }
+    std::string installed(const std::string& name) const {
+        return "C:\\Program Files\\Kestrova Tests\\" + app_ + "\\" + name;
+    }
+
+    RecordingMachine machine_;
+    std::string name_, app_;
+    std::unique_ptr<TestPackage> pkg_;
+};
+
+TEST_F(FinishTest, RestartYesAsksWindowsToRestartAndOpensNothing) {
+    pkg_->set("DIALOG", "COMPLETE2", "0");
+    pkg_->set("DIALOG", "COMPLETE5", "1");
+    bool asked = false;
+    run([&](HWND wizard) {
+        click(child(wizard, 1031));
+        HWND question = waitTop(GetCurrentProcessId(), "Corvantis Kestrova - Information", kWait, "#32770");
+        asked = question != nullptr;
+        if (question) click(child(question, IDOK));  // "Yes"
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(machine_.restarts, 1);
+    EXPECT_TRUE(machine_.openedFiles().empty());
+}
+
+TEST_F(FinishTest, ReadmeTickAndCompleteFiveOpenTheReadmeTwice) {
+    pkg_->set("DIALOG", "COMPLETE3", "1");  // read-me box shown ticked
+    pkg_->set("DIALOG", "COMPLETE4", "1");  // run box shown ticked ...
+    pkg_->set("DIALOG", "COMPLETE5", "1");
+    run([&](HWND wizard) {
+        HWND page = shownPage(wizard);
+        click(child(page, 1014));  // ... and unticked by the user
+        waitUntil([&] { return !checked(child(page, 1014)); }, kWait);
+        click(child(wizard, 1031));
+    });
+    EXPECT_EQ(machine_.restarts, 0);
+    EXPECT_EQ(machine_.openedFiles(),
+              (std::vector<std::string>{installed("notes.txt"), installed("notes.txt")}));
+}
+
+TEST_F(FinishTest, RunTickAndCompleteSixStartTheProgram) {
+    pkg_->set("DIALOG", "COMPLETE4", "1");
+    pkg_->set("DIALOG", "COMPLETE6", "1");
+    run([&](HWND wizard) { click(child(wizard, 1031)); });
+    EXPECT_EQ(machine_.openedFiles(), (std::vector<std::string>{installed("app.exe"), installed("app.exe")}));
+}
+
+}  // namespace
+}  // namespace kv::e2e
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    kv::e2e::g_setup = self;
+    return RUN_ALL_TESTS();
+}
