@@ -136,6 +136,14 @@ void TestPackage::addEntry(const std::string& stored, const std::string& bytes, 
     set("FILES", "TOTAL", std::to_string(entries_));
 }
 
+void TestPackage::addWebEntry(const std::string& address, const std::string& node) {
+    const std::string n = std::to_string(entries_++);
+    set("FILES", "PR" + n, address);
+    set("FILES", "PA" + n, address);
+    set("FILES", "ON" + n, node);
+    set("FILES", "TOTAL", std::to_string(entries_));
+}
+
 bool TestPackage::write(const std::string& setupExe, unsigned diskSize) {
     if (!data_.save(pkg_ + "\\data.tag")) return false;
     if (!language_.empty() && !writeBytes(pkg_ + "\\language.tag", language_)) return false;

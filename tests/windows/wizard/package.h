@@ -29,6 +29,9 @@ public:
     void pages(const char* flags);
     // A file entry: stored name, contents, node path ("Program Files\a.txt\").
     void addEntry(const std::string& stored, const std::string& bytes, const std::string& node);
+    // An entry fetched from the internet at install time: its address
+    // stands as name and source; nothing goes into the cabinets.
+    void addWebEntry(const std::string& address, const std::string& node);
     // A file that travels in the cabinets without an entry (license,
     // read-me, left bitmap, unsow.exe).
     void addLoose(const std::string& stored, const std::string& bytes);

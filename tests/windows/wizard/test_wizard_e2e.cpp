@@ -3,8 +3,12 @@
 // found by caption and id and driven with window messages, then the machine
 // looked at (files, registry, install.log).
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 #include <shlwapi.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cstdio>
 #include <string>
@@ -524,8 +528,6 @@ TEST_F(WizardTest, RestartQuestionAnsweredNoOpensNothing) {
     EXPECT_FALSE(exists(defaultFolder() + "\\app.exe.txt"));
 }
 
-// --- preparation: multi-disk sets, the player, the splash picture --------------------------
-
 // 80 KB that do not compress: ice1.cab spans three 30 KB disks.
 std::string noise(std::size_t size) {
     std::string s(size, '\0');
@@ -538,6 +540,118 @@ std::string noise(std::size_t size) {
     }
     return s;
 }
+
+// --- internet entries ------------------------------------------------------------------
+
+// A one-file HTTP server on 127.0.0.1 for the download tests.
+class HttpServer {
+public:
+    explicit HttpServer(const std::string& body) : body_(body) {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        int len = sizeof a;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        listen(listener_, 4);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HttpServer() {
+        closesocket(listener_);
+        thread_.join();
+        WSACleanup();
+    }
+    int port() const { return port_; }
+    int requests() const { return requests_.load(); }
+
+private:
+    void serve() {
+        while (true) {
+            SOCKET c = accept(listener_, nullptr, nullptr);
+            if (c == INVALID_SOCKET) return;
+            std::string request;
+            char buf[1024];
+            int n;
+            while (request.find("\r\n\r\n") == std::string::npos && (n = recv(c, buf, sizeof buf, 0)) > 0)
+                request.append(buf, n);
+            ++requests_;
+            std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                 std::to_string(body_.size()) + "\r\n\r\n" + body_;
+            send(c, answer.data(), static_cast<int>(answer.size()), 0);
+            shutdown(c, SD_SEND);
+            closesocket(c);
+        }
+    }
+    std::string body_;
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+TEST_F(WizardTest, InternetEntryIsFetchedWithTheDownloadControls) {
+    app("Wizard Web");
+    pkg_->pages("10000000000");
+    const std::string body = noise(5000);
+    HttpServer server(body);
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/files/data.bin";
+    pkg_->addEntry("app.exe", "program", node("app.exe"));
+    pkg_->addWebEntry(address, node("web\\" + address));
+    pkg_->addLoose("unsow.exe", "MZ stand-in");
+    start();
+    ASSERT_TRUE(waitWizard());
+    next();
+    // The page polls the download every 3 seconds: its controls stay up that long.
+    ASSERT_TRUE(waitUntil([&] { return visible(item(1024)); }, kStep));
+    EXPECT_EQ(itemText(1024), "Download Progress:");
+    EXPECT_TRUE(visible(item(1023)));
+    EXPECT_EQ(itemText(1004), "Downloading files from Internet...");
+    EXPECT_EQ(itemText(1005), address);
+    screenshot("wizard-download");
+    ASSERT_TRUE(waitComplete());
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(readBytes(defaultFolder() + "\\web\\data.bin"), body);
+    EXPECT_EQ(iniValue(defaultFolder() + "\\install.log", "RTYPE", "QUELDARA"), "NAO");
+}
+
+TEST_F(WizardTest, FailedDownloadAsksAndNoSkipsTheEntry) {
+    app("Wizard Web Fail");
+    pkg_->pages("10000000000");
+    // A port nobody listens on: the connection is refused.
+    int port;
+    {
+        HttpServer closed("");
+        port = closed.port();
+    }
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/files/data.bin";
+    pkg_->addEntry("app.exe", "program", node("app.exe"));
+    pkg_->addWebEntry(address, node("web\\" + address));
+    pkg_->addLoose("unsow.exe", "MZ stand-in");
+    start();
+    ASSERT_TRUE(waitWizard());
+    next();
+    HWND retry = waitTop(setup_.pid(), "Kestrova Error", kStart, "#32770");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(messageBoxText(retry), "Can't download file.\nTry again ?");
+    screenshot("download-retry");
+    click(child(retry, IDNO));
+    ASSERT_TRUE(waitComplete());
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+    // Nothing was fetched (the worker may leave the empty file it made).
+    const std::string fetched = readBytes(defaultFolder() + "\\web\\data.bin");
+    EXPECT_TRUE(fetched.empty() || fetched == "<missing>") << fetched.size();
+    // The finishing routine still ran.
+    EXPECT_EQ(iniValue(defaultFolder() + "\\install.log", "RTYPE", "QUELDARA"), "NAO");
+}
+
+// --- preparation: multi-disk sets, the player, the splash picture --------------------------
 
 TEST_F(WizardTest, MultiDiskSetAsksForTheMissingDiskAndGoesOnWithOk) {
     app("Wizard Disks");
