@@ -319,6 +319,11 @@ TEST_F(WizardTest, LanguageFileTextsEveryWindowAndTheCancelQuestion) {
     EXPECT_EQ(text(prep), "Corvantis Kestrova");
     EXPECT_EQ(text(child(prep, 1004)), "L50");
     EXPECT_EQ(text(child(prep, IDCANCEL)), "L3");
+    // At the bottom right of the screen, 40 pixels above its lower edge.
+    RECT r;
+    GetWindowRect(prep, &r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN) - 40);
     screenshot("prepare-language");
 
     ASSERT_TRUE(waitWizard());
@@ -404,7 +409,12 @@ TEST_F(WizardTest, WelcomeAndDestinationOnlyThenInstallationAndCompletePage) {
     pkg_->addLoose("unsow.exe", "MZ stand-in");
     pkg_->set("DIALOG", "COMPLETE6", "1");  // Finish starts the program without a tick
     start();
+    // One cabinet: a second before the bar starts, 40 steps of 50 ms to fill
+    // it, whatever the cabinet's size.
+    ASSERT_TRUE(waitUntil([&] { return findDialogWith(setup_.pid(), 1009) != nullptr; }, kStart));
+    const DWORD shown = GetTickCount();
     ASSERT_TRUE(waitWizard());
+    EXPECT_GE(GetTickCount() - shown, 2800u);
     ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Short."));
     next();
     ASSERT_TRUE(waitTitle("Choose Destination Location"));
@@ -595,7 +605,7 @@ private:
 
 TEST_F(WizardTest, InternetEntryIsFetchedWithTheDownloadControls) {
     app("Wizard Web");
-    pkg_->pages("10000000000");
+    pkg_->pages("10000000100");  // [DIALOG] 8: the installation page is seen
     const std::string body = noise(5000);
     HttpServer server(body);
     const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/files/data.bin";
