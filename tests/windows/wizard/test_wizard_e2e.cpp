@@ -471,6 +471,53 @@ TEST_F(WizardTest, NoPageSwitchedOnSaysNoDialogsConfigured) {
     EXPECT_FALSE(exists(defaultFolder()));
 }
 
+// --- start-up: data file and requirements ------------------------------------------
+
+TEST_F(WizardTest, NoDataFileSaysSoAndEnds) {
+    app("Wizard Nothing");
+    ASSERT_TRUE(pkg_->write(g_setup));
+    ASSERT_TRUE(DeleteFileA((pkg_->folder() + "\\data.tag").c_str()));
+    ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
+    HWND box = waitMessage();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "Data file not found...");
+    click(child(box, IDOK));
+    EXPECT_EQ(exitCode(), 0u);
+}
+
+TEST_F(WizardTest, PlatformRequirementNotMetEndsAfterItsMessage) {
+    app("Wizard Platform");
+    pkg_->set("SYSTEM", "7", "windows nt");  // not one of the texts: no platform qualifies
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    start();
+    HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "This program only works with WindowsOS.");
+    click(child(box, IDOK));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_FALSE(exists(defaultFolder()));
+}
+
+TEST_F(WizardTest, ResolutionWarningAboveTheBackgroundThenTheWizard) {
+    app("Wizard Screen");
+    pkg_->set("MAINWINDOW", "BackGround", "SIM");
+    pkg_->set("SYSTEM", "6", "1280x1024");  // the virtual screen is 1024 x 768
+    pkg_->set("SYSTEM", "4", "Please select a graphic-mode with a higher resolution!");
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    start();
+    HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "Please select a graphic-mode with a higher resolution!");
+    // Owned by the topmost background window, so it is not hidden behind it.
+    HWND background = findTop(setup_.pid(), "Corvantis Kestrova", "KestrovaBackground");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), background);
+    click(child(box, IDOK));
+    ASSERT_TRUE(waitWizard());  // a warning only
+    pressKey(wizard_, VK_ESCAPE);
+    EXPECT_EQ(exitCode(), 0u);
+}
+
 // --- destination page ------------------------------------------------------------------
 
 TEST_F(WizardTest, EarlierInstallationIsProposedAndTheCloseBoxEndsAtOnce) {
