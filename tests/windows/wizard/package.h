@@ -38,6 +38,10 @@ public:
     // A file from the disk, packed under `stored`.
     void addLooseFrom(const std::string& stored, const std::string& path);
     void languageFile(const std::string& text) { language_ = text; }
+    // The sources' folder (each entry's PA points into it).
+    const std::string& sources() const { return src_; }
+    // The setup data as a project file, for kestrova-build instead of write().
+    bool saveProject(const std::string& path) const { return data_.save(path); }
 
     // Writes everything. `diskSize` > 0: the multi-disk form, ice1.cab
     // split into multi1.cab, multi2.cab, ... of at most that many bytes.

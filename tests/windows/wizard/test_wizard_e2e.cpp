@@ -21,6 +21,8 @@ namespace kv::e2e {
 
 std::string g_setup;   // setup.exe under test
 std::string g_marker;  // a program that records its command line
+// For the package built by kestrova-build (empty: that test is skipped).
+std::string g_builder, g_wrenwide, g_unsow;
 
 namespace {
 
@@ -295,6 +297,70 @@ TEST_F(WizardTest, ClickThroughEveryPageInstallsWhatWasChosen) {
     // Finish started the program (the run box was ticked).
     EXPECT_TRUE(waitUntil([&] { return exists(target + "\\app.exe.txt"); }, kStep));
     removeTree(programs + "\\Flow Group");
+}
+
+// --- a package made by kestrova-build ------------------------------------------------
+
+TEST_F(WizardTest, PackageBuiltByKestrovaBuildInstallsWithTheWideEngine) {
+    if (g_builder.empty() || g_wrenwide.empty() || g_unsow.empty()) GTEST_SKIP() << "no --builder/--wrenwide/--unsow";
+    app("Wizard Built");
+    pkg_->pages("11001001000");  // welcome, license, destination, start
+    pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
+    pkg_->addEntry("manual.txt", "the manual\r\n", node("Docs\\manual.txt"));
+    pkg_->addLoose("EULA.txt", "Built license.\r\n");
+    pkg_->set("DIALOG", "DS1", pkg_->sources() + "\\EULA.txt");
+    pkg_->set("BUILD", "1", "Package");
+    pkg_->set("BUILD", "3", "Windows 2000 Style - Wrenkit 176kb");
+    pkg_->set("BUILD", "4", "0");
+    pkg_->set("BUILD", "5", "1");
+    // The builder's install folder: the engines and the uninstaller.
+    const std::string root = "C:\\kvwiz\\" + name_;
+    const std::string install = root + "\\kestrova";
+    const std::string out = root + "\\out";
+    CreateDirectoryA(install.c_str(), nullptr);
+    CreateDirectoryA(out.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(g_wrenwide.c_str(), (install + "\\wrenwide.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(g_unsow.c_str(), (install + "\\unsow.exe").c_str(), FALSE));
+    ASSERT_TRUE(pkg_->saveProject(root + "\\Built.psi"));
+
+    Program builder;
+    ASSERT_TRUE(builder.start(g_builder, root,
+                              "--install-folder \"" + install + "\" --output-root \"" + out + "\" \"" + root +
+                                  "\\Built.psi\""));
+    DWORD code = 1;
+    ASSERT_TRUE(builder.waitExit(kStart, &code));
+    ASSERT_EQ(code, 0u);
+    const std::string package = out + "\\Built Setup";
+    ASSERT_TRUE(exists(package + "\\setup.exe"));
+    EXPECT_EQ(readBytes(package + "\\setup.exe"), readBytes(g_wrenwide));
+
+    ASSERT_TRUE(setup_.start(package + "\\setup.exe", package));
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Built."));
+    next();
+    ASSERT_TRUE(waitTitle("License Agreement"));
+    EXPECT_EQ(itemText(1006), "Built license.\r\n");
+    click(item(1004));
+    ASSERT_TRUE(waitUntil([&] { return enabled(button(3)); }, kStep));
+    next();
+    ASSERT_TRUE(waitTitle("Choose Destination Location"));
+    next();
+    ASSERT_TRUE(waitTitle("Start Copying Files"));
+    next();
+    ASSERT_TRUE(waitComplete());
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+
+    EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), readBytes(g_marker));
+    EXPECT_EQ(readBytes(defaultFolder() + "\\Docs\\manual.txt"), "the manual\r\n");
+    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root + "\\Built.psi"));
+    const std::string log = defaultFolder() + "\\install.log";
+    EXPECT_EQ(iniValue(log, "LOG", "0"), defaultFolder() + "\\app.exe");
+    EXPECT_EQ(iniValue(log, "LOG", "1"), defaultFolder() + "\\Docs\\manual.txt");
+    // The real uninstaller went into the system folder.
+    EXPECT_EQ(readBytes(machine_.systemFolder() + "\\unsow.exe"), readBytes(g_unsow));
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "UninstallString"),
+              machine_.systemFolder() + "\\unsow.exe \"" + defaultFolder() + "\\\\install.log\"");
 }
 
 // --- texts from a language file, and the cancel question ---------------------------
@@ -857,6 +923,9 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a.rfind("--setup=", 0) == 0) kv::e2e::g_setup = windowsPath(a.substr(8));
         if (a.rfind("--marker=", 0) == 0) kv::e2e::g_marker = windowsPath(a.substr(9));
+        if (a.rfind("--builder=", 0) == 0) kv::e2e::g_builder = windowsPath(a.substr(10));
+        if (a.rfind("--wrenwide=", 0) == 0) kv::e2e::g_wrenwide = windowsPath(a.substr(11));
+        if (a.rfind("--unsow=", 0) == 0) kv::e2e::g_unsow = windowsPath(a.substr(8));
     }
     if (kv::e2e::g_setup.empty() || kv::e2e::g_marker.empty()) {
         std::fprintf(stderr, "usage: kv_wizard_e2e --setup=PATH --marker=PATH [gtest options]\n");
