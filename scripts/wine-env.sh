@@ -13,6 +13,9 @@ WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 TEMPLATE=${KV_WINE_TEMPLATE:-$HOME/.cache/kestrova/wine-template}
 DISPLAY_NUM=${KV_DISPLAY:-77}
+# Bits per pixel of a display this script starts (a test of a colour-depth
+# requirement runs on a display of its own with fewer).
+DISPLAY_DEPTH=${KV_DISPLAY_DEPTH:-24}
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -34,6 +37,19 @@ make_template() {
   touch "$TEMPLATE/.ready"
 }
 
+# Runs a server with no descriptor of the caller's but the three standard
+# ones, and those on /dev/null: a server that holds a pipe of ctest's keeps
+# the test that started it running until its timeout.
+without_our_fds() {
+  (
+    for fd in /proc/$BASHPID/fd/*; do
+      fd=${fd##*/}
+      if [ "$fd" -gt 2 ] 2>/dev/null; then eval "exec $fd>&-"; fi
+    done
+    exec "$@" </dev/null >/dev/null 2>&1
+  )
+}
+
 start_run() {
   local dir=$1
   make_template
@@ -41,7 +57,11 @@ start_run() {
   mkdir -p "$(dirname "$dir")"
   cp -a "$TEMPLATE" "$dir"
   ensure_display
-  WINEPREFIX=$dir "$WINESERVER" -p
+  WINEPREFIX=$dir without_our_fds "$WINESERVER" -p
+  # The first program in a prefix starts Wine's own services, which live as
+  # long as the server; start them here, detached from the caller's output,
+  # or a test runner would wait for them to close its pipes.
+  WINEPREFIX=$dir DISPLAY=":$DISPLAY_NUM" without_our_fds "$WINE64" cmd /c exit || true
 }
 
 # One Xvfb for every run on this display. A dead server can leave its socket
@@ -52,7 +72,7 @@ ensure_display() {
     flock 8
     xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && exit 0
     rm -f "/tmp/.X$DISPLAY_NUM-lock" "/tmp/.X11-unix/X$DISPLAY_NUM"
-    setsid Xvfb ":$DISPLAY_NUM" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 8>&- &
+    without_our_fds setsid Xvfb ":$DISPLAY_NUM" -screen 0 "1024x768x$DISPLAY_DEPTH" -nolisten tcp &
     for _ in $(seq 100); do
       xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && break
       sleep 0.1
