@@ -40,10 +40,11 @@ int runSetup(HINSTANCE module) {
         settings.text = e.text().get(50, 170);
         settings.cancelText = e.text().get(3, 170);
     }
-    {
-        prepare::CPreparation preparation(e.rec, settings, module);
-        if (preparation.run() != IDOK) return 0;
-    }
+    // Cancelled, the window may leave a worker running (one waiting at
+    // "Please insert next disk...") until the process ends: its state stays.
+    auto* preparation = new prepare::CPreparation(e.rec, settings, module);
+    if (preparation->run() != IDOK) return 0;
+    delete preparation;  // confirmed: both workers have finished
 
     BackgroundWindow background;
     if (e.rec.background) {

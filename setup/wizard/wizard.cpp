@@ -247,6 +247,8 @@ void CWizard::onTimer(UINT_PTR id) {
     completed_ = true;
     const Engine& e = engine();
     setItemText(IDC_CANCEL_FINISH, e.rec.hasLanguageFile ? e.key(57) : "Finish");
+    // Enter now means Finish: Next is gone.
+    SendMessageA(hwnd(), DM_SETDEFID, IDC_CANCEL_FINISH, 0);
     focusItem(IDC_CANCEL_FINISH);
 }
 
