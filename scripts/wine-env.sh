@@ -37,17 +37,17 @@ make_template() {
   touch "$TEMPLATE/.ready"
 }
 
-# Runs a server with no descriptor of the caller's but the three standard
-# ones, and those on /dev/null: a server that holds a pipe of ctest's keeps
-# the test that started it running until its timeout.
-without_our_fds() {
-  (
-    for fd in /proc/$BASHPID/fd/*; do
-      fd=${fd##*/}
-      if [ "$fd" -gt 2 ] 2>/dev/null; then eval "exec $fd>&-"; fi
-    done
-    exec "$@" </dev/null >/dev/null 2>&1
-  )
+# Replaces the calling subshell by a server that holds no descriptor of the
+# caller's but the three standard ones, and those on /dev/null: a server
+# that holds a pipe of ctest's keeps the test that started it running until
+# its timeout. Call it as the whole of a subshell, ( exec_detached CMD... ),
+# so that no shell stays behind waiting for the server with those pipes.
+exec_detached() {
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    if [ "$fd" -gt 2 ] 2>/dev/null; then eval "exec $fd>&-"; fi
+  done
+  exec "$@" </dev/null >/dev/null 2>&1
 }
 
 start_run() {
@@ -57,11 +57,14 @@ start_run() {
   mkdir -p "$(dirname "$dir")"
   cp -a "$TEMPLATE" "$dir"
   ensure_display
-  WINEPREFIX=$dir without_our_fds "$WINESERVER" -p
+  (WINEPREFIX=$dir exec_detached "$WINESERVER" -p)
   # The first program in a prefix starts Wine's own services, which live as
   # long as the server; start them here, detached from the caller's output,
   # or a test runner would wait for them to close its pipes.
-  WINEPREFIX=$dir DISPLAY=":$DISPLAY_NUM" without_our_fds "$WINE64" cmd /c exit || true
+  (WINEPREFIX=$dir DISPLAY=":$DISPLAY_NUM" exec_detached "$WINE64" cmd /c exit) || true
+  # So does the first program with a window start the virtual desktop
+  # (explorer.exe /desktop), which takes over that program's output.
+  (WINEPREFIX=$dir DISPLAY=":$DISPLAY_NUM" exec_detached setsid "$WINE64" explorer.exe /desktop) &
 }
 
 # One Xvfb for every run on this display. A dead server can leave its socket
@@ -72,7 +75,7 @@ ensure_display() {
     flock 8
     xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && exit 0
     rm -f "/tmp/.X$DISPLAY_NUM-lock" "/tmp/.X11-unix/X$DISPLAY_NUM"
-    without_our_fds setsid Xvfb ":$DISPLAY_NUM" -screen 0 "1024x768x$DISPLAY_DEPTH" -nolisten tcp &
+    (exec_detached setsid Xvfb ":$DISPLAY_NUM" -screen 0 "1024x768x$DISPLAY_DEPTH" -nolisten tcp) &
     for _ in $(seq 100); do
       xdpyinfo -display ":$DISPLAY_NUM" >/dev/null 2>&1 && break
       sleep 0.1
