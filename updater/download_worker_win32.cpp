@@ -110,6 +110,13 @@ private:
     HWND window_;
 };
 
+class QuietListener : public DownloadListener {
+public:
+    void progress(const std::string&) override {}
+    void complete() override {}
+    void failed() override {}
+};
+
 struct WorkerArgs {
     DownloadJob job;
     HWND window;
@@ -161,6 +168,14 @@ bool startDownload(const DownloadJob& job, HWND window, HANDLE* thread) {
     else
         CloseHandle(reinterpret_cast<HANDLE>(h));
     return true;
+}
+
+DownloadResult fetchNow(const DownloadJob& job) {
+    WinInetSession http;
+    Win32File file;
+    TickClock clock;
+    QuietListener listener;
+    return runDownload(job, http, file, clock, listener);
 }
 
 std::string takeProgressText(WPARAM wParam) {

@@ -31,6 +31,11 @@ void loadProgressTexts(HINSTANCE module, ProgressTexts& texts);
 // and closes it.
 bool startDownload(const DownloadJob& job, HWND window, HANDLE* thread = nullptr);
 
+// One download on the calling thread, for a program without a window (the
+// silent engine): the same request, statuses and file handling as the
+// worker, with nobody told about progress.
+DownloadResult fetchNow(const DownloadJob& job);
+
 // The text of a progress notification; frees the copy that came with it.
 std::string takeProgressText(WPARAM wParam);
 

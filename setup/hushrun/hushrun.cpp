@@ -26,7 +26,7 @@ private:
 };
 }  // namespace
 
-HushrunExit runSilent(InstallUi* observer) {
+HushrunExit runSilent(InstallUi* observer, Fetcher* fetcher) {
     SilentUi ui(observer);
     StartupRecord rec;
     switch (loadSetupData(rec, ui)) {
@@ -38,12 +38,22 @@ HushrunExit runSilent(InstallUi* observer) {
     if (!runRequirementChecks(rec.dataFile, ui)) return HushrunExit::RequirementNotMet;
 
     InstallOptions options;
-    options.fetchDownloads = false;
+    options.fetchDownloads = fetcher != nullptr;
     options.openProgramGroup = false;
     Installation inst(rec, ui, options);
     inst.open();
     inst.run();
-    return HushrunExit::Installed;
+    bool skipped = false;
+    if (inst.waitingForDownloads()) {
+        // As the wizard's queue does: an entry without an address ends it.
+        for (const Download& d : inst.downloads()) {
+            if (d.address.empty()) break;
+            if (!fetcher->fetch(d)) skipped = true;
+        }
+        inst.downloadsDone();
+        inst.run();
+    }
+    return skipped ? HushrunExit::DownloadsSkipped : HushrunExit::Installed;
 }
 
 }  // namespace kv::install

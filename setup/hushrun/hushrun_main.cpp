@@ -7,6 +7,24 @@
 #include "platform/win32/win32_platform.h"
 #include "setup/core/engine_win32.h"
 #include "setup/hushrun/hushrun.h"
+#include "updater/download_worker_win32.h"
+
+namespace {
+
+// The internet entries, fetched one by one with the download worker's own
+// request and file handling.
+class WorkerFetcher : public kv::install::Fetcher {
+public:
+    bool fetch(const kv::install::Download& d) override {
+        kv::download::DownloadJob job;
+        job.address = d.address;
+        job.folder = d.folder;
+        job.userAgent = kv::download::programUserAgent();
+        return kv::download::fetchNow(job) == kv::download::DownloadResult::Complete;
+    }
+};
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     kv::install::restrictDllSearch();
@@ -15,7 +33,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The shell link objects want the component object library; each call
     // of the backend would start it anyway, once is cheaper.
     HRESULT com = CoInitialize(nullptr);
-    int code = static_cast<int>(kv::install::runSilent());
+    WorkerFetcher fetcher;
+    int code = static_cast<int>(kv::install::runSilent(nullptr, &fetcher));
     if (SUCCEEDED(com)) CoUninitialize();
     return code;
 }

@@ -86,4 +86,83 @@ TEST_F(HushrunTest, MissingNextDiskIsNotAskedForButFails) {
     EXPECT_EQ(seen.nextDiskAsks, std::vector<std::string>{"file2.cab"});
 }
 
+// The fetcher hushrun.exe gives it, as a recording stand-in: it "fetches" by
+// writing the file the worker would write, or fails for the listed addresses.
+class FakeFetcher : public Fetcher {
+public:
+    std::vector<std::string> failing;
+    std::vector<Download> asked;
+    bool fetch(const Download& d) override {
+        asked.push_back(d);
+        // By then the copy phase has placed the files and made the folders.
+        placedBefore.push_back(platform().fileExists("C:\\Program Files\\Quiet\\app.exe"));
+        std::string version;
+        finishedBefore.push_back(platform().regRead(RegRoot::LocalMachine, "Software\\Quiet", "VERSION", version) ||
+                                 platform().fileExists("C:\\WINDOWS\\system32\\unsow.exe"));
+        for (const auto& f : failing)
+            if (f == d.address) return false;
+        const std::string body = "fetched " + d.address;
+        FILE* f = platform().openFile(d.folder + "\\" + d.address.substr(d.address.rfind('/') + 1), "wb");
+        if (!f) return false;
+        std::fwrite(body.data(), 1, body.size(), f);
+        std::fclose(f);
+        return true;
+    }
+    std::vector<bool> placedBefore, finishedBefore;
+};
+
+TEST_F(HushrunTest, FetchesTheInternetEntriesAfterTheCopyPhaseAndSkipsAFailedOne) {
+    package();
+    // Two more entries: one in a folder of its own, one that fails.
+    std::string data = readFile("C:\\pkg\\data.tag");
+    data.replace(data.find("TOTAL=2"), 7, "TOTAL=4");
+    data.insert(data.find("[FOLDER]"),
+                "PR2=http://example.org/dl/b.bin\r\nPA2=http://example.org/dl/b.bin\r\n"
+                "ON2=Program Files\\Quiet\\Extra\\http://example.org/dl/b.bin\\\r\n"
+                "PR3=http://example.org/gone.bin\r\nPA3=http://example.org/gone.bin\r\n"
+                "ON3=Program Files\\Quiet\\http://example.org/gone.bin\\\r\n");
+    writeFile("C:\\pkg\\data.tag", data);
+    cabinet();
+    FakeFetcher fetcher;
+    fetcher.failing = {"http://example.org/gone.bin"};
+    RecordingUi seen;
+    EXPECT_EQ(runSilent(&seen, &fetcher), HushrunExit::DownloadsSkipped);
+    ASSERT_EQ(fetcher.asked.size(), 3u);
+    EXPECT_EQ(fetcher.asked[0].address, "http://example.org/x.zip");
+    EXPECT_EQ(fetcher.asked[0].folder, "C:\\Program Files\\Quiet");
+    EXPECT_EQ(fetcher.asked[1].address, "http://example.org/dl/b.bin");
+    EXPECT_EQ(fetcher.asked[1].folder, "C:\\Program Files\\Quiet\\Extra");
+    EXPECT_EQ(fetcher.asked[2].address, "http://example.org/gone.bin");
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fetcher.placedBefore[i]) << i;
+        EXPECT_FALSE(fetcher.finishedBefore[i]) << "the finishing routine ran before fetch " << i;
+    }
+    EXPECT_EQ(readFile("C:\\Program Files\\Quiet\\Extra\\b.bin"), "fetched http://example.org/dl/b.bin");
+    EXPECT_EQ(readFile("C:\\Program Files\\Quiet\\x.zip"), "fetched http://example.org/x.zip");
+    // The skipped entry does not stop the rest: the finishing routine ran.
+    EXPECT_EQ(reg(RegRoot::LocalMachine, "Software\\Quiet", "VERSION"), "3.0");
+    EXPECT_TRUE(platform().fileExists("C:\\Program Files\\Quiet\\install.log"));
+    EXPECT_EQ(seen.stages.back(), Stage::Done);
+    EXPECT_EQ(std::count(seen.stages.begin(), seen.stages.end(), Stage::Downloads), 1);
+    // Fetched files are no part of the log.
+    EXPECT_EQ(readFile("C:\\Program Files\\Quiet\\install.log").find("b.bin"), std::string::npos);
+
+    fetcher.failing.clear();
+    fetcher.asked.clear();
+    EXPECT_EQ(runSilent(&seen, &fetcher), HushrunExit::Installed);
+    EXPECT_EQ(fetcher.asked.size(), 3u);
+}
+
+TEST_F(HushrunTest, PreviewQueuesNothingToFetch) {
+    package();
+    std::string data = readFile("C:\\pkg\\data.tag");
+    data.insert(data.find("[FILES]"), "Preview=YES\r\n");
+    writeFile("C:\\pkg\\data.tag", data);
+    cabinet();
+    FakeFetcher fetcher;
+    RecordingUi seen;
+    EXPECT_EQ(runSilent(&seen, &fetcher), HushrunExit::Installed);
+    EXPECT_TRUE(fetcher.asked.empty());
+}
+
 }  // namespace kv::test

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A local web server for the Windows-side download tests: python's
-# http.server on 127.0.0.1 and a free port, serving DIR/www.
+# A local web server for the Windows-side download tests: http_server.py
+# (python's static file server with slow transfers and a request log) on
+# 127.0.0.1 and a free port, serving DIR/www.
 #   http_server.sh start DIR   start it; the port is written to DIR/port
 #   http_server.sh stop DIR    stop the server that start left in DIR/pid
 set -euo pipefail
@@ -14,12 +15,11 @@ case "$1" in
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
     # Started through Popen so that it keeps no descriptor of ctest's open:
     # ctest would wait for the server otherwise.
-    python3 - "$port" "$dir" <<'PY' >"$dir/pid"
+    python3 - "$port" "$dir" "$(dirname "$0")/http_server.py" <<'PY' >"$dir/pid"
 import subprocess, sys
-port, d = sys.argv[1], sys.argv[2]
+port, d, server = sys.argv[1], sys.argv[2], sys.argv[3]
 log = open(d + "/server.log", "wb")
-p = subprocess.Popen([sys.executable, "-m", "http.server", port, "--bind", "127.0.0.1",
-                      "--directory", d + "/www"], stdin=subprocess.DEVNULL, stdout=log,
+p = subprocess.Popen([sys.executable, server, port, d], stdin=subprocess.DEVNULL, stdout=log,
                      stderr=log, close_fds=True, start_new_session=True)
 print(p.pid)
 PY

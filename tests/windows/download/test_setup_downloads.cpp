@@ -1,0 +1,280 @@
+// A project's web entries fetched at install time: setup.exe driven through
+// its wizard (the installation page's download lines, the retry question)
+// and hushrun.exe without windows, against the fixture's web server; then
+// the machine looked at.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <shlwapi.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_platform.h"
+#include "tests/windows/download/web.h"
+#include "tests/windows/wizard/driver.h"
+#include "tests/windows/wizard/package.h"
+
+namespace kv::e2e {
+namespace {
+
+const DWORD kStart = 60000;  // preparation included
+const DWORD kStep = 15000;
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string regValue(HKEY root, const std::string& key, const char* name) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return "<no key>";
+    char buf[1024];
+    DWORD size = sizeof buf - 1, type = 0;
+    LONG rc = RegQueryValueExA(h, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS) return "<no value>";
+    buf[size < sizeof buf ? size : sizeof buf - 1] = '\0';
+    return buf;
+}
+
+int progressPos(HWND bar) {
+    DWORD_PTR pos = 0;
+    SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &pos);
+    return static_cast<int>(pos);
+}
+
+class SetupDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setPlatform(&machine_);
+        std::string why;
+        ASSERT_TRUE(web_.attach(why)) << why;
+        CreateDirectoryA("C:\\kvdl", nullptr);
+        name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        pkg_.reset(new TestPackage("C:\\kvdl\\" + name_));
+    }
+    void TearDown() override {
+        if (HasFailure()) screenshot("download-" + name_ + "-failed");
+        setup_.kill();
+    }
+
+    void app(const std::string& name) {
+        app_ = name;
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstallKey + name).c_str());
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, ("Software\\Kestrova Tests\\" + name).c_str());
+        removeTree("C:\\Program Files\\Kestrova Tests\\" + name);
+        pkg_->standard(name);
+        // The welcome page, then the installation page shown.
+        pkg_->pages("10000000100");
+        pkg_->addEntry("app.exe", "the app", node("app.exe"));
+        pkg_->addLoose("unsow.exe", "MZ stand-in");
+        entries_ = 1;
+    }
+    std::string folder() const { return "C:\\Program Files\\Kestrova Tests\\" + app_; }
+    std::string node(const std::string& relative) const {
+        return "Program Files\\Kestrova Tests\\" + app_ + "\\" + relative + "\\";
+    }
+    // A file entry named by web address, below `subfolder` of the install folder.
+    void webEntry(const std::string& address, const std::string& subfolder) {
+        const std::string n = std::to_string(entries_++);
+        pkg_->set("FILES", "PR" + n, address);
+        pkg_->set("FILES", "PA" + n, address);
+        pkg_->set("FILES", "ON" + n, node((subfolder.empty() ? "" : subfolder + "\\") + address));
+        pkg_->set("FILES", "TOTAL", std::to_string(entries_));
+    }
+
+    void start(const std::string& exe) {
+        ASSERT_TRUE(pkg_->write(exe));
+        ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
+    }
+    // Welcome page, Next: the installation page shows.
+    void intoInstallation() {
+        wizard_ = waitTop(setup_.pid(), app_ + " - Kestrova", kStart, "#32770");
+        ASSERT_NE(wizard_, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return pageTitle(wizard_).rfind("Welcome", 0) == 0; }, kStep));
+        click(child(wizard_, 3));
+        ASSERT_TRUE(waitUntil([&] { return pageTitle(wizard_) == "Copying Files"; }, kStep));
+        page_ = shownPage(wizard_);
+    }
+    std::string pageText(int id) const { return text(child(page_, id)); }
+    HWND retryQuestion(DWORD ms) { return waitTop(setup_.pid(), "Kestrova Error", ms, "#32770"); }
+    void finish() {
+        ASSERT_TRUE(waitUntil([&] { return text(child(wizard_, 1031)) == "Finish"; }, kStart));
+        click(child(wizard_, 1031));
+        DWORD code = 777;
+        EXPECT_TRUE(setup_.waitExit(kStep, &code));
+        EXPECT_EQ(code, 0u);
+    }
+    // The finishing routine ran: the uninstall entry and the application's key.
+    void expectFinished() {
+        EXPECT_NE(regValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "UninstallString"), "<no key>");
+        EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, "Software\\Kestrova Tests\\" + app_, "VERSION"), "1.0");
+        EXPECT_EQ(readBytes(folder() + "\\app.exe"), "the app");
+        EXPECT_TRUE(exists(folder() + "\\install.log"));
+    }
+
+    Win32Platform machine_;
+    WebServer web_;
+    std::string name_, app_;
+    std::unique_ptr<TestPackage> pkg_;
+    int entries_ = 0;
+    Program setup_;
+    HWND wizard_ = nullptr, page_ = nullptr;
+};
+
+TEST_F(SetupDownloadTest, TwoWebEntriesAreFetchedIntoTheirFoldersTheSecondTwoSecondsAfterTheFirst) {
+    app("Fetch Two");
+    // The first comes slowly (about 3 s), so its progress lines show.
+    const std::string first = noise(48 * 1024, 1), second = "second file\r\n";
+    ASSERT_TRUE(web_.put("fetch-two-a.bin", first));
+    ASSERT_TRUE(web_.put("fetch-two-b.txt", second));
+    const std::string firstUrl = web_.url("/slow/120/fetch-two-a.bin");
+    webEntry(firstUrl, "Data");
+    webEntry(web_.url("/fetch-two-b.txt"), "");
+    start(g_setup);
+    intoInstallation();
+
+    const std::string a = folder() + "\\Data\\fetch-two-a.bin", b = folder() + "\\fetch-two-b.txt";
+    HWND bar = child(page_, 1011);
+    // Everything the page shows while the first file comes, every 50 ms.
+    std::vector<std::string> timeLines, rateLines;
+    bool downloadLines = false;
+    DWORD firstDone = 0, secondSeen = 0;
+    int barBetween = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (pageText(1004) == "Downloading files from Internet..." && pageText(1005) == firstUrl) {
+                downloadLines = downloadLines || (visible(child(page_, 1024)) && visible(child(page_, 1023)) &&
+                                                  pageText(1024) == "Download Progress:");
+                const std::string t = pageText(1021), r = pageText(1022);
+                if (timeLines.empty() || timeLines.back() != t) timeLines.push_back(t);
+                if (rateLines.empty() || rateLines.back() != r) rateLines.push_back(r);
+            }
+            if (!firstDone && readBytes(a) == first) firstDone = GetTickCount();
+            if (firstDone && exists(b)) {
+                secondSeen = GetTickCount();
+                barBetween = progressPos(bar);
+            }
+            return secondSeen != 0;
+        },
+        kStart));
+    EXPECT_TRUE(downloadLines);
+    ASSERT_FALSE(timeLines.empty());
+    EXPECT_EQ(timeLines.front(), "Contacting the server...");
+    bool progressShown = false;
+    for (const auto& t : timeLines)
+        if (t.rfind("Estimated time left: ", 0) == 0 && t.find(" KB of 48.0 KB copied)") != std::string::npos)
+            progressShown = true;
+    EXPECT_TRUE(progressShown) << ::testing::PrintToString(timeLines);
+    bool rateShown = false;
+    for (const auto& r : rateLines)
+        if (r.rfind("Transfer Rate: ", 0) == 0 && r.size() > 19 && r.compare(r.size() - 4, 4, "/Sec") == 0)
+            rateShown = true;
+    EXPECT_TRUE(rateShown) << ::testing::PrintToString(rateLines);
+
+    // Noticed by the 3-second poll, then 2 seconds before the next starts.
+    const DWORD gap = secondSeen - firstDone;
+    EXPECT_GE(gap, 1900u);
+    EXPECT_LE(gap, 9000u);
+    // Three entries and two downloads: the copy phase leaves the bar at 2,
+    // the first download moves it one step.
+    EXPECT_EQ(barBetween, 3);
+    screenshot("download-two-entries");
+    finish();
+
+    EXPECT_EQ(readBytes(a), first);
+    EXPECT_EQ(readBytes(b), second);
+    expectFinished();
+    // Each fetched once, with the program's own name as its user agent.
+    const auto ra = web_.requests("/fetch-two-a.bin"), rb = web_.requests("/fetch-two-b.txt");
+    ASSERT_EQ(ra.size(), 1u);
+    ASSERT_EQ(rb.size(), 1u);
+    EXPECT_EQ(ra[0].agent, "setup");
+    EXPECT_GE(rb[0].time - ra[0].time, 2.0);
+    // Fetched files are no part of the install log.
+    const std::string log = readBytes(folder() + "\\install.log");
+    EXPECT_EQ(log.find("fetch-two"), std::string::npos) << log;
+}
+
+TEST_F(SetupDownloadTest, FailedDownloadsAskAgainNoSkipsAndYesFetchesOnceTheServerHasTheFile) {
+    app("Fetch Retry");
+    web_.remove("fetch-retry-gone.bin");
+    web_.remove("fetch-retry-late.bin");
+    // ftp is queued like http and handed to the same worker, which refuses it.
+    webEntry("ftp://127.0.0.1:" + std::to_string(web_.port()) + "/fetch-retry-ftp.bin", "Ftp");
+    webEntry(web_.url("/fetch-retry-gone.bin"), "Gone");
+    webEntry(web_.url("/fetch-retry-late.bin"), "Late");
+    start(g_setup);
+    intoInstallation();
+
+    // The ftp entry, then the missing file: both answered No.
+    for (int i = 0; i < 2; ++i) {
+        HWND box = retryQuestion(kStart);
+        ASSERT_NE(box, nullptr) << i;
+        EXPECT_EQ(messageBoxText(box), "Can't download file.\nTry again ?");
+        EXPECT_NE(child(box, IDYES), nullptr);
+        ASSERT_NE(child(box, IDNO), nullptr);
+        if (i == 1) screenshot("download-retry-question");
+        click(child(box, IDNO));
+        ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }, kStep));
+    }
+    // The third fails too; the file appears before Yes is pressed.
+    HWND box = retryQuestion(kStart);
+    ASSERT_NE(box, nullptr);
+    const std::string late = noise(5000, 7);
+    ASSERT_TRUE(web_.put("fetch-retry-late.bin", late));
+    click(child(box, IDYES));
+    finish();
+
+    EXPECT_FALSE(exists(folder() + "\\Ftp\\fetch-retry-ftp.bin"));
+    EXPECT_EQ(readBytes(folder() + "\\Late\\fetch-retry-late.bin"), late);
+    expectFinished();
+    // The missing file was asked for once: No does not ask again.
+    EXPECT_EQ(web_.requests("/fetch-retry-gone.bin").size(), 1u);
+    const auto lateRequests = web_.requests("/fetch-retry-late.bin");
+    ASSERT_EQ(lateRequests.size(), 2u);
+    EXPECT_EQ(lateRequests[0].status, 404);
+    EXPECT_EQ(lateRequests[1].status, 200);
+}
+
+TEST_F(SetupDownloadTest, PreviewFetchesNothing) {
+    app("Fetch Preview");
+    pkg_->set("APPINFO", "Preview", "YES");
+    ASSERT_TRUE(web_.put("fetch-preview.bin", "not wanted"));
+    webEntry(web_.url("/fetch-preview.bin"), "");
+    start(g_setup);
+    intoInstallation();
+    ASSERT_TRUE(waitUntil([&] { return text(child(wizard_, 1031)) == "Finish"; }, kStart));
+    click(child(wizard_, 1031));
+    EXPECT_TRUE(setup_.waitExit(kStep));
+    EXPECT_TRUE(web_.requests("/fetch-preview.bin").empty());
+    EXPECT_FALSE(exists(folder() + "\\fetch-preview.bin"));
+}
+
+// hushrun.exe: no windows, no questions; a failed entry is skipped and the
+// exit code says so.
+TEST_F(SetupDownloadTest, SilentEngineFetchesWhatItCanAndSaysWhenOneFailed) {
+    app("Fetch Silent");
+    const std::string got = noise(70 * 1024, 3);
+    ASSERT_TRUE(web_.put("fetch-silent.bin", got));
+    web_.remove("fetch-silent-gone.bin");
+    webEntry(web_.url("/fetch-silent-gone.bin"), "");
+    webEntry(web_.url("/fetch-silent.bin"), "Data\\Deep");
+    start(g_hushrun);
+    DWORD code = 777;
+    ASSERT_TRUE(setup_.waitExit(kStart, &code));
+    EXPECT_EQ(code, 5u);
+    EXPECT_EQ(readBytes(folder() + "\\Data\\Deep\\fetch-silent.bin"), got);
+    expectFinished();
+    const auto r = web_.requests("/fetch-silent.bin");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].agent, "setup");  // the package's copy of the engine is setup.exe
+
+    // Everything there: exit code 0.
+    ASSERT_TRUE(web_.put("fetch-silent-gone.bin", "here now"));
+    Program again;
+    ASSERT_TRUE(again.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
+    ASSERT_TRUE(again.waitExit(kStart, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(readBytes(folder() + "\\fetch-silent-gone.bin"), "here now");
+}
+
+}  // namespace
+}  // namespace kv::e2e

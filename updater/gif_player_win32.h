@@ -1,0 +1,35 @@
+// Plays an animated GIF in a control on a thread of its own: each frame is
+// composed (updater/gif.h) and drawn into the control, centred, over the
+// window colour, and stays for its delay.
+#pragma once
+
+#include <windows.h>
+
+#include "updater/gif.h"
+
+namespace kv::gif {
+
+// The GIF resource `id` of type "GIF" in `module`; false when it is missing
+// or not a picture.
+bool loadResource(HINSTANCE module, int id, Image& out);
+
+class Player {
+public:
+    Player() = default;
+    ~Player() { stop(); }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Starts playing `image` (copied) in `control`, whose background is
+    // `background`. False when no thread could be started.
+    bool start(HWND control, const Image& image, COLORREF background);
+    // Signals the thread to stop and waits for it, at most 5 seconds.
+    void stop();
+    bool playing() const { return thread_ != nullptr; }
+
+private:
+    HANDLE thread_ = nullptr;
+    HANDLE stopEvent_ = nullptr;
+};
+
+}  // namespace kv::gif
