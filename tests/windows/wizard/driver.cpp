@@ -237,14 +237,21 @@ void pressKey(HWND dialog, UINT key) {
 }
 
 namespace {
-BOOL CALLBACK closeFolderWindow(HWND hwnd, LPARAM) {
+BOOL CALLBACK closeFolderWindow(HWND hwnd, LPARAM closed) {
     const std::string cls = className(hwnd);
-    if (IsWindowVisible(hwnd) && (cls == "ExplorerWClass" || cls == "CabinetWClass")) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    if (IsWindowVisible(hwnd) && (cls == "ExplorerWClass" || cls == "CabinetWClass")) {
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        ++*reinterpret_cast<int*>(closed);
+    }
     return TRUE;
 }
 }  // namespace
 
-void closeFolderWindows() { EnumWindows(closeFolderWindow, 0); }
+int closeFolderWindows() {
+    int closed = 0;
+    EnumWindows(closeFolderWindow, reinterpret_cast<LPARAM>(&closed));
+    return closed;
+}
 
 std::string messageBoxText(HWND box) { return text(GetDlgItem(box, 0xFFFF)); }
 

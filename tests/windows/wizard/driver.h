@@ -74,8 +74,9 @@ void closeWindow(HWND window);
 void pressKey(HWND dialog, UINT key);
 
 // Closes the folder windows the shell opened (a setup shows its program
-// group), so they do not pile up over the next test's windows.
-void closeFolderWindows();
+// group), so they do not pile up over the next test's windows. Returns how
+// many it closed.
+int closeFolderWindows();
 
 // The message box text of a standard message box (its static 0xFFFF).
 std::string messageBoxText(HWND box);

@@ -12,4 +12,14 @@ if ! pgrep -f "^Xvfb :$n( |$)" >/dev/null; then
   done
   sleep 0.5
 fi
-exec "$(cd "$(dirname "$0")/../../.." && pwd)/scripts/wine-env.sh" run "$@"
+# Wine may start helpers (the virtual desktop, a folder window) that outlive
+# the program and keep its standard output open: a caller reading a pipe would
+# wait for them. The output goes through a file instead.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+set +e
+"$(cd "$(dirname "$0")/../../.." && pwd)/scripts/wine-env.sh" run "$@" > "$out" 2>&1 < /dev/null
+rc=$?
+set -e
+cat "$out"
+exit $rc

@@ -154,6 +154,7 @@ TEST_F(WizardTest, ClickThroughEveryPageInstallsWhatWasChosen) {
     EXPECT_EQ(text(button(4)), "< Back");
     EXPECT_EQ(text(button(1031)), "Cancel");
     EXPECT_FALSE(enabled(button(4)));
+    EXPECT_TRUE(visible(item(1026)));  // the picture, hidden in the template
     screenshot("wizard-welcome");
     next();
 
@@ -271,6 +272,7 @@ TEST_F(WizardTest, ClickThroughEveryPageInstallsWhatWasChosen) {
     if (waitTitle("Copying Files")) screenshot("wizard-installing");
     ASSERT_TRUE(waitComplete());
     ASSERT_TRUE(waitTitle("Kestrova Complete"));
+    EXPECT_TRUE(visible(item(1026)));
     EXPECT_FALSE(visible(item(1013)));
     EXPECT_TRUE(visible(item(1014)));
     EXPECT_TRUE(checked(item(1014)));
@@ -296,6 +298,8 @@ TEST_F(WizardTest, ClickThroughEveryPageInstallsWhatWasChosen) {
     EXPECT_FALSE(exists(programs + "\\Wizard Flow"));
     // Finish started the program (the run box was ticked).
     EXPECT_TRUE(waitUntil([&] { return exists(target + "\\app.exe.txt"); }, kStep));
+    // The installation showed the program group in a folder window.
+    EXPECT_TRUE(waitUntil([] { return closeFolderWindows() > 0; }, kStep));
     removeTree(programs + "\\Flow Group");
 }
 
