@@ -4,6 +4,7 @@ server on 127.0.0.1, with two additions the tests need.
 
 - /slow/<ms>/<path> serves <path> in pieces of 2048 bytes, <ms> milliseconds
   apart, so that a transfer lasts long enough for progress to be shown.
+- /hang/<ms>/<path> answers for <path> only after <ms> milliseconds.
 - Every request is appended to DIR/requests.log as one line:
   <seconds since the epoch> <method> <path> <status> <user agent>
 
@@ -37,6 +38,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if len(parts) == 4 and parts[1] == "slow" and parts[2].isdigit():
             self.send_slowly(int(parts[2]) / 1000.0, "/" + parts[3])
             return
+        if len(parts) == 4 and parts[1] == "hang" and parts[2].isdigit():
+            time.sleep(int(parts[2]) / 1000.0)
+            self.path = "/" + parts[3]
         super().do_GET()
 
     def send_slowly(self, pause, path):

@@ -352,6 +352,32 @@ TEST_F(FreshetTest, DeclinedRetryShowsTheEndedTexts) {
     EXPECT_EQ(web_.requests("/" + patchName_).size(), 1u);
 }
 
+TEST_F(FreshetTest, ClosingEndsTheProgramAtOnceWhileTheCheckOrTheDownloadRuns) {
+    // The version file answers only after 20 s: Esc ends the program meanwhile.
+    project("Fresh Closed", "fresh-closed", Sha256::hex(patchBytes()), web_.url("/hang/20000/fresh-closed-version.txt"));
+    installed("1.0");
+    publish("2");
+    ASSERT_TRUE(web_.put(patchName_, patchBytes()));
+    start();
+    Sleep(1500);
+    EXPECT_EQ(item(1004), "Please wait, contacting server...");
+    pressKey(dialog_, VK_ESCAPE);
+    DWORD code = 777;
+    EXPECT_TRUE(program_.waitExit(3000, &code));
+    EXPECT_EQ(code, 0u);
+
+    // Cancel while the patch comes: no question, nothing started.
+    project("Fresh Closed", "fresh-closed", Sha256::hex(patchBytes()));
+    start();
+    answer(waitBox(program_.pid(), "freshet", kStep), IDYES);
+    ASSERT_TRUE(waitUntil([&] { return visible(child(dialog_, 1005)); }, kStep));
+    click(child(dialog_, 2));
+    EXPECT_TRUE(program_.waitExit(3000, &code));
+    EXPECT_EQ(code, 0u);
+    Sleep(4000);
+    EXPECT_FALSE(exists(marker()));
+}
+
 TEST_F(FreshetTest, DataFileFromTheCommandLineOrNone) {
     project("Fresh Elsewhere", "fresh-elsewhere", "");
     installed("4.0");
