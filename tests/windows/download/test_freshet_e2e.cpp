@@ -402,6 +402,17 @@ TEST_F(FreshetTest, DataFileFromTheCommandLineOrNone) {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
 
+    // From a shortcut in a folder without data.tag: the first word is the
+    // program's own path, every setting reads empty, nothing can be reached.
+    ASSERT_TRUE(program_.start(g_freshet, other));
+    HWND unreachable = waitBox(program_.pid(), "freshet", kStep);
+    ASSERT_NE(unreachable, nullptr);
+    EXPECT_EQ(messageBoxText(unreachable), "Can't connect, check your connection and try later...");
+    answer(unreachable, IDOK);
+    ASSERT_TRUE(waitUntil([&] { return (dialog_ = findDialogWith(program_.pid(), 1004)) != nullptr; }, kStep));
+    EXPECT_EQ(item(1001), "");
+    expectOutcome("Click Ok button to exit.");
+
     // A path that names nothing.
     ASSERT_TRUE(startExact(g_freshet, "\"" + folder_ + "\\missing\\data.tag\"", other, pi));
     HWND box = waitBox(pi.dwProcessId, "freshet", kStep);
