@@ -75,7 +75,10 @@ bool CInstallWindow::onInit() {
     SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     makeFonts();
+    // The help program's hand; where the system has no such program (newer
+    // systems, Wine) the system's own hand.
     hand_ = ui::helpHandCursor();
+    if (!hand_) hand_ = LoadCursorA(nullptr, IDC_HAND);
     fillSteps();
     setItemText(IDC_APPNAME, rec_.appName);
 
