@@ -841,6 +841,18 @@ TEST_F(WizardTest, AdvancedModeRunsThePlayerAndWaitsForIt) {
     EXPECT_EQ(exitCode(), 0u);
 }
 
+TEST_F(WizardTest, AdvancedModeWithoutThePlayerClosesOnceUnpacked) {
+    app("Wizard No Player");
+    pkg_->pages("10000000000");
+    pkg_->set("MAINWINDOW", "ADVANCED", "1");
+    pkg_->set("SPLASH", "1", "0");
+    pkg_->addEntry("app.exe", "x", node("app.exe"));
+    start();
+    ASSERT_TRUE(waitWizard());
+    pressKey(wizard_, VK_ESCAPE);
+    EXPECT_EQ(exitCode(), 0u);
+}
+
 // A 24-bit picture of w x h in two colours.
 std::string bitmap(int w, int h) {
     const int stride = (w * 3 + 3) & ~3;
