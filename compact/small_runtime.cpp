@@ -1,4 +1,5 @@
-// wrenlet.exe is built without exceptions, for size. The C++ library's
+// The setup engines (wrenlet.exe, setup.exe) are built without exceptions,
+// for size, and link this file. The C++ library's
 // helpers that would throw (a string or vector past its largest size, an
 // index out of range, memory exhausted) pull in the whole exception runtime:
 // the unwinder, the exception classes with their own strings, the thread
