@@ -124,7 +124,7 @@ public:
     virtual int screenHeight() = 0;
     virtual int bitsPerPixel() = 0;
     virtual uint64_t physicalMemoryBytes() = 0;
-    virtual bool restartSystem() = 0;
+    virtual bool restartSystem() = 0;  // forces running programs to close
     virtual void sleepMs(uint32_t ms) = 0;
 };
 

@@ -499,7 +499,7 @@ bool Win32Platform::restartSystem() {
         }
         CloseHandle(token);
     }
-    return ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_MAJOR_APPLICATION |
+    return ExitWindowsEx(EWX_REBOOT | EWX_FORCE, SHTDN_REASON_MAJOR_APPLICATION |
                                          SHTDN_REASON_MINOR_INSTALLATION |
                                          SHTDN_REASON_FLAG_PLANNED) != FALSE;
 }
