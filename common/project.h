@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/dirspec.h"
+#include "common/dir_specifiers.h"
 #include "common/profile.h"
 
 namespace kv::project {

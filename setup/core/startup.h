@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/dirspec.h"
+#include "common/dir_specifiers.h"
 #include "setup/core/install_ui.h"
 
 namespace kv::install {

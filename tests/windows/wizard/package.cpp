@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/cab/cab_writer.h"
-#include "common/dirspec.h"
+#include "common/dir_specifiers.h"
 
 namespace kv::e2e {
 

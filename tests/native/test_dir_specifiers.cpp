@@ -1,4 +1,4 @@
-#include "common/dirspec.h"
+#include "common/dir_specifiers.h"
 #include "sandbox_fixture.h"
 
 namespace kv::test {
