@@ -1,0 +1,40 @@
+# The setup engines are linked from their own objects of the shared sources
+# (the same code the libraries hold and the tests run), compiled for size: no
+# exceptions or type information, one section per function so the linker
+# keeps only what is called, no unwind tables, and C++20 so that std::string
+# is instantiated in the program instead of taken whole from the C++ library.
+# compact/small_runtime.cpp stands in for the exception machinery. A source
+# added to those libraries that an engine needs shows up as an undefined
+# reference when the engine links.
+set(KV_ENGINE_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti)
+
+set(KV_ENGINE_CORE_SOURCES
+  ${KV_ROOT}/platform/platform.cpp
+  ${KV_ROOT}/platform/win32/win32_platform.cpp
+  ${KV_ROOT}/common/profile.cpp
+  ${KV_ROOT}/common/project.cpp
+  ${KV_ROOT}/common/project_lists.cpp
+  ${KV_ROOT}/common/dir_specifiers.cpp
+  ${KV_ROOT}/common/cab/cab_reader.cpp
+  ${KV_ROOT}/common/cab/cab_names.cpp
+  ${KV_ROOT}/setup/core/install_log.cpp
+  ${KV_ROOT}/setup/core/requirements.cpp
+  ${KV_ROOT}/setup/core/startup.cpp
+  ${KV_ROOT}/setup/core/unpack.cpp
+  ${KV_ROOT}/setup/core/installation.cpp
+  ${KV_ROOT}/setup/core/engine_win32.cpp
+  ${KV_ROOT}/setup/prepare/preparation.cpp
+  ${KV_ROOT}/ui/dialog.cpp
+  ${KV_ROOT}/ui/controls.cpp
+  ${KV_ROOT}/ui/message_box.cpp
+  ${KV_ROOT}/compact/small_runtime.cpp
+)
+
+function(kv_engine_size_build target)
+  set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${KV_ENGINE_SIZE_FLAGS} -fno-asynchronous-unwind-tables
+      -fno-unwind-tables -fno-threadsafe-statics>)
+  target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
+  target_link_options(${target} PRIVATE -s -Wl,--gc-sections)
+endfunction()
