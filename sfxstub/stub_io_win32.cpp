@@ -2,7 +2,7 @@
 // the platform layer (and what the Windows-side test tool uses too).
 #include <windows.h>
 
-#include "builder/build/sfx_io.h"
+#include "builder/package/sfx_io.h"
 
 namespace kv::sfx::io {
 

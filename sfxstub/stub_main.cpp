@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "builder/build/single_image.h"
+#include "builder/package/single_image.h"
 
 namespace {
 

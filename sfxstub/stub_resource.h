@@ -5,7 +5,7 @@
 // makes images for the shipped 32-bit target.
 #pragma once
 
-#include "builder/build/single_image.h"
+#include "builder/package/single_image.h"
 
 namespace kv::sfx {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "builder/build/pipeline.h"
+#include "builder/package/pipeline.h"
 #include "platform/platform.h"
 
 #ifdef _WIN32

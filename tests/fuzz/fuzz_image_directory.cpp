@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "builder/build/sfx_io.h"
-#include "builder/build/single_image.h"
+#include "builder/package/sfx_io.h"
+#include "builder/package/single_image.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build/compression_worker.h"
+#include "builder/package/compression_worker.h"
 #include "common/cab/cab_reader.h"
 #include "tests/native/sandbox_fixture.h"
 

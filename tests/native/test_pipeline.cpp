@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "builder/build/pipeline.h"
-#include "builder/build/single_image.h"
+#include "builder/package/pipeline.h"
+#include "builder/package/single_image.h"
 #include "common/cab/cab_reader.h"
 #include "common/profile.h"
 #include "sandbox_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build/single_image.h"
+#include "builder/package/single_image.h"
 #include "sfxstub/stub_resource.h"
 #include "tests/native/sandbox_fixture.h"
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "builder/build/single_image.h"
+#include "builder/package/single_image.h"
 #include "sfxstub/stub_resource.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "builder/build/single_image.h"
+#include "builder/package/single_image.h"
 
 #include <cstring>
 
-#include "builder/build/sfx_io.h"
+#include "builder/package/sfx_io.h"
 
 namespace kv::sfx {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build/compression_worker.h"
+#include "builder/package/compression_worker.h"
 #include "common/profile.h"
 #include "common/project.h"
 

@@ -1,4 +1,4 @@
-#include "builder/build/compression_worker.h"
+#include "builder/package/compression_worker.h"
 
 #include <array>
 #include <cinttypes>

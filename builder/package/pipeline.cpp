@@ -1,9 +1,9 @@
-#include "builder/build/pipeline.h"
+#include "builder/package/pipeline.h"
 
 #include <cctype>
 #include <memory>
 
-#include "builder/build/single_image.h"
+#include "builder/package/single_image.h"
 #include "common/profile.h"
 #include "common/project.h"
 #include "platform/platform.h"

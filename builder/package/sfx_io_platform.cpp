@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "builder/build/sfx_io.h"
+#include "builder/package/sfx_io.h"
 #include "platform/platform.h"
 
 namespace kv::sfx::io {
