@@ -332,8 +332,7 @@ std::string canvasDigest(const std::vector<uint32_t>& canvas) {
 }
 
 TEST(GifAnimation, TheClientsPictureComposesAsImageMagickDoes) {
-    std::string here = __FILE__;
-    const std::string path = here.substr(0, here.rfind("tests/native/")) + "updater/res/freshet.gif";
+    const std::string path = std::string(KV_SOURCE_ROOT) + "/updater/res/freshet.gif";
     const std::string bytes = readFile(path);
     ASSERT_FALSE(bytes.empty()) << path;
     Image img;

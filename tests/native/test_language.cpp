@@ -13,14 +13,8 @@ namespace kv::test {
 
 namespace {
 
-// The repository's data folder, found from this file's own path (CMake
-// compiles with absolute source paths).
-std::string dataFolder() {
-    std::string here = __FILE__;
-    std::size_t cut = here.rfind("/tests/native/");
-    if (cut == std::string::npos) return std::string();
-    return here.substr(0, cut) + "/data";
-}
+// The repository's data folder.
+std::string dataFolder() { return std::string(KV_SOURCE_ROOT) + "/data"; }
 
 std::string readHostFile(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -204,7 +198,6 @@ using StockLanguageFiles = SandboxTest;
 
 TEST_F(StockLanguageFiles, EveryFileIsCompleteFitsItsBuffersAndIsInItsCodePage) {
     const std::string data = dataFolder();
-    ASSERT_FALSE(data.empty()) << "source path not absolute: " << __FILE__;
     std::vector<std::string> english(58);
 
     for (const auto& c : kStock) {
