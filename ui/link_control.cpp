@@ -173,17 +173,20 @@ void LinkControl::paint() {
     EndPaint(hwnd_, &ps);
 }
 
-bool LinkControl::open() {
-    HINSTANCE rc = ShellExecuteA(nullptr, "open", address_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+bool openLinkAddress(HWND owner, const std::string& address) {
+    HINSTANCE rc = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     const int code = static_cast<int>(reinterpret_cast<INT_PTR>(rc));
-    if (code > 32 || openWithHtmCommand(address_)) {
-        visited_ = true;
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        return true;
-    }
+    if (code > 32 || openWithHtmCommand(address)) return true;
     MessageBeep(0);
-    messageBox(GetParent(hwnd_), linkFailureMessage(code), MB_OK | MB_ICONEXCLAMATION);
+    messageBox(owner, linkFailureMessage(code), MB_OK | MB_ICONEXCLAMATION);
     return false;
+}
+
+bool LinkControl::open() {
+    if (!openLinkAddress(GetParent(hwnd_), address_)) return false;
+    visited_ = true;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    return true;
 }
 
 }  // namespace kv::ui

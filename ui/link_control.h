@@ -11,6 +11,10 @@
 
 namespace kv::ui {
 
+// Opens `address` as a link does: the shell's "open", else the command
+// registered for ".htm" files; on failure beeps and tells `owner` why.
+bool openLinkAddress(HWND owner, const std::string& address);
+
 class LinkControl {
 public:
     LinkControl() = default;
