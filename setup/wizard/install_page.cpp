@@ -1,5 +1,7 @@
 #include "setup/wizard/install_page.h"
 
+#include "common/language_keys.h"
+
 #include <objbase.h>
 
 #include "setup/wizard/resource.h"
@@ -29,13 +31,12 @@ CInstallPage::~CInstallPage() {
 }
 
 bool CInstallPage::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
+    CPage::onInit();
     Engine& e = engine();
     if (e.rec.hasLanguageFile) {
-        setItemText(IDC_TITLE, e.key(51));
-        setItemText(IDC_1004, e.key(51));
-        setItemText(IDC_SUBTITLE, e.key(52));
+        setItemText(IDC_TITLE, e.key(language::kProgressTitle));
+        setItemText(IDC_PROGRESS_STATUS, e.key(language::kProgressTitle));
+        setItemText(IDC_SUBTITLE, e.key(language::kProgressSubtitle));
     }
     // Without [DIALOG] 8 the installation runs unseen behind the wizard.
     if (e.data.get(project::kDialog, "8", project::kEngineFlagSize) != "1")
@@ -55,14 +56,14 @@ bool CInstallPage::onInit() {
 
 void CInstallPage::message(const std::string& text) { ui::messageBox(GetParent(hwnd()), text, MB_OK); }
 
-void CInstallPage::progressRange(int maximum) { ui::progressRange(item(IDC_1011), 0, maximum); }
+void CInstallPage::progressRange(int maximum) { ui::progressRange(item(IDC_PROGRESS_BAR), 0, maximum); }
 
-void CInstallPage::progressPosition(int position) { ui::progressPosition(item(IDC_1011), position); }
+void CInstallPage::progressPosition(int position) { ui::progressPosition(item(IDC_PROGRESS_BAR), position); }
 
-void CInstallPage::statusText(const std::string& text) { setItemText(IDC_1004, text); }
+void CInstallPage::statusText(const std::string& text) { setItemText(IDC_PROGRESS_STATUS, text); }
 
 void CInstallPage::currentPath(const std::string& path) {
-    setItemText(IDC_1005, path);
+    setItemText(IDC_PROGRESS_PATH, path);
     UpdateWindow(hwnd());
 }
 
@@ -96,10 +97,10 @@ void CInstallPage::onTimer(UINT_PTR id) {
         case kDownloadTimer: {
             if (downloadState_ != 255) break;
             downloadState_ = 0;
-            HWND bar = item(IDC_1011);
+            HWND bar = item(IDC_PROGRESS_BAR);
             ui::progressPosition(bar, ui::progressGetPosition(bar) + 1);
-            setItemText(IDC_1021, "");
-            setItemText(IDC_1022, "");
+            setItemText(IDC_DOWNLOAD_TIME, "");
+            setItemText(IDC_DOWNLOAD_RATE, "");
             ++current_;
             const auto& queue = inst_->downloads();
             if (current_ < queue.size() && !queue[current_].address.empty()) {
@@ -122,13 +123,13 @@ void CInstallPage::onTimer(UINT_PTR id) {
 
 void CInstallPage::startDownload() {
     const install::Download& d = inst_->downloads()[current_];
-    HWND bar = item(IDC_1023);
+    HWND bar = item(IDC_DOWNLOAD_BAR);
     ui::progressPosition(bar, 0);
     ui::progressRange(bar, 0, 100);
-    for (int id : {IDC_1024, IDC_1023, IDC_1021, IDC_1022}) showItem(id, true);
-    setItemText(IDC_1021, "Contacting the server...");
-    setItemText(IDC_1004, "Downloading files from Internet...");
-    setItemText(IDC_1005, d.address);
+    for (int id : {IDC_DOWNLOAD_LABEL, IDC_DOWNLOAD_BAR, IDC_DOWNLOAD_TIME, IDC_DOWNLOAD_RATE}) showItem(id, true);
+    setItemText(IDC_DOWNLOAD_TIME, "Contacting the server...");
+    setItemText(IDC_PROGRESS_STATUS, "Downloading files from Internet...");
+    setItemText(IDC_PROGRESS_PATH, d.address);
     startTimer(kDownloadTimer, 3000);
     download::DownloadJob job;
     job.address = d.address;
@@ -159,9 +160,9 @@ bool CInstallPage::onMessage(UINT msg, WPARAM w, LPARAM, INT_PTR& result) {
     switch (msg) {
         case download::kMsgProgress: {
             const download::ProgressView v = download::parseProgressMessage(download::takeProgressText(w));
-            ui::progressPosition(item(IDC_1023), v.percent);
-            setItemText(IDC_1021, v.timeLeftLine);
-            setItemText(IDC_1022, v.rateLine);
+            ui::progressPosition(item(IDC_DOWNLOAD_BAR), v.percent);
+            setItemText(IDC_DOWNLOAD_TIME, v.timeLeftLine);
+            setItemText(IDC_DOWNLOAD_RATE, v.rateLine);
             break;
         }
         case download::kMsgComplete:

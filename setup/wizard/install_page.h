@@ -14,7 +14,7 @@ namespace kv::setup {
 
 class CInstallPage : public CPage, private install::InstallUi {
 public:
-    CInstallPage() : CPage(133) {}
+    CInstallPage() : CPage(IDD_PROGRESS, true) {}
     ~CInstallPage() override;
 
     // 255 while installing, 100 when everything is done (0 before it opens).

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/language_keys.h"
 #include "platform/platform.h"
 #include "setup/wizard/resource.h"
 #include "ui/controls.h"
@@ -29,14 +30,19 @@ const install::StartupRecord& rec() { return engine().rec; }
 
 // --- every page ------------------------------------------------------------------
 
-void CPage::showPage() {
-    show(true);
-    onShow();
+CPage::CPage(int templateId, bool withBand) : Page(templateId, engineModule()) {
+    if (withBand) useHeaderBand(IDC_BAND, IDC_TITLE, IDC_SUBTITLE);
 }
 
-void CPage::hidePage() {
-    onHide();
-    show(false);
+bool CPage::onInit() {
+    Page::onInit();
+    band().alsoOnBand(IDC_HEADER_ICON);
+    return true;
+}
+
+bool CPage::onDeactivate() {
+    storeFields();
+    return true;
 }
 
 void CPage::setHeader(int titleKey, int subtitleKey) {
@@ -52,7 +58,7 @@ HBRUSH CPage::onColor(HDC dc, HWND control, UINT message) {
         SetBkColor(dc, RGB(255, 255, 255));
         return ui::HeaderBand::whiteBrush();
     }
-    return hasBand_ ? band_.color(dc, control) : nullptr;
+    return Page::onColor(dc, control, message);
 }
 
 // --- Welcome and Complete ----------------------------------------------------------
@@ -63,7 +69,7 @@ HFONT CPicturePage::titleFont() {
 }
 
 bool CPicturePage::onInit() {
-    hasBand_ = false;
+    CPage::onInit();
     setItemFont(IDC_TITLE, titleFont());
     showPicture();
     return true;
@@ -91,36 +97,35 @@ HBRUSH CPicturePage::onColor(HDC dc, HWND, UINT) {
 
 bool CWelcome::onInit() {
     CPicturePage::onInit();
-    setItemText(IDC_TITLE, engine().key(5));
-    setItemText(IDC_SUBTITLE, engine().key(4));
+    setItemText(IDC_TITLE, engine().key(language::kWelcomeTitle));
+    setItemText(IDC_SUBTITLE, engine().key(language::kWelcomeText));
     return true;
 }
 
 bool CComplete::onInit() {
     CPicturePage::onInit();
     Engine& e = engine();
-    setItemText(IDC_TITLE, e.key(43));
-    setItemText(IDC_1013, e.key(48));
-    setItemText(IDC_1014, e.key(49));
+    setItemText(IDC_TITLE, e.key(language::kCompleteTitle));
+    setItemText(IDC_COMPLETE_README, e.key(language::kCompleteReadme));
+    setItemText(IDC_COMPLETE_RUN, e.key(language::kCompleteRun));
     e.readmeTick = e.runTick = false;
     const wizard::CompleteBoxes boxes = wizard::completeBoxes(e.dialog);
     if (boxes.readme) {
-        setChecked(IDC_1013, true);
-        showItem(IDC_1013, true);
+        setChecked(IDC_COMPLETE_README, true);
+        showItem(IDC_COMPLETE_README, true);
         e.readmeTick = true;
     }
     if (boxes.run) {
-        setChecked(IDC_1014, true);
-        showItem(IDC_1014, true);
+        setChecked(IDC_COMPLETE_RUN, true);
+        showItem(IDC_COMPLETE_RUN, true);
         e.runTick = true;
     }
     return true;
 }
 
-bool CComplete::onCommand(int id, int code, HWND) {
-    if (code != BN_CLICKED) return false;
-    if (id == IDC_1013) engine().readmeTick = isChecked(IDC_1013);
-    else if (id == IDC_1014) engine().runTick = isChecked(IDC_1014);
+bool CComplete::onButtonClicked(int id) {
+    if (id == IDC_COMPLETE_README) engine().readmeTick = isChecked(IDC_COMPLETE_README);
+    else if (id == IDC_COMPLETE_RUN) engine().runTick = isChecked(IDC_COMPLETE_RUN);
     else return false;
     return true;
 }
@@ -128,74 +133,66 @@ bool CComplete::onCommand(int id, int code, HWND) {
 // --- License --------------------------------------------------------------------------
 
 bool CLicense::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
+    CPage::onInit();
     Engine& e = engine();
-    setHeader(6, 7);
-    setItemText(IDC_1005, e.key(8));
-    setItemText(IDC_1004, e.key(9));
-    setItemText(IDC_1006, boxText(wizard::readWholeFile(rec().tempFolder + e.licenseName())));
-    setChecked(IDC_1005, true);
+    setHeader(language::kLicenseTitle, language::kLicenseSubtitle);
+    setItemText(IDC_LICENSE_DECLINE, e.key(language::kLicenseDecline));
+    setItemText(IDC_LICENSE_ACCEPT, e.key(language::kLicenseAccept));
+    setItemText(IDC_LICENSE_TEXT, boxText(wizard::readWholeFile(rec().tempFolder + e.licenseName())));
+    setChecked(IDC_LICENSE_DECLINE, true);
     return true;
 }
 
-bool CLicense::onCommand(int id, int code, HWND) {
-    if (code != BN_CLICKED || (id != IDC_1004 && id != IDC_1005)) return false;
-    SendMessageA(wizard(), id == IDC_1004 ? WM_KV_ENABLE_NEXT : WM_KV_DISABLE_NEXT, 0, 0);
+bool CLicense::onButtonClicked(int id) {
+    if (id != IDC_LICENSE_ACCEPT && id != IDC_LICENSE_DECLINE) return false;
+    SendMessageA(wizard(), id == IDC_LICENSE_ACCEPT ? WM_KV_ENABLE_NEXT : WM_KV_DISABLE_NEXT, 0, 0);
     return true;
 }
 
 // --- Readme ----------------------------------------------------------------------------
 
 bool CReadme::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
-    setHeader(12, 13);
-    setItemText(IDC_1006, boxText(wizard::readWholeFile(rec().tempFolder + engine().readmeName())));
+    CPage::onInit();
+    setHeader(language::kReadmeTitle, language::kReadmeSubtitle);
+    setItemText(IDC_README_TEXT, boxText(wizard::readWholeFile(rec().tempFolder + engine().readmeName())));
     return true;
 }
 
 // --- User information ------------------------------------------------------------------
 
-bool CUser::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
-    Engine& e = engine();
-    setHeader(14, 15);
-    setItemText(IDC_1014, e.key(16));
-    setItemText(IDC_1015, e.key(17));
-    sendItem(IDC_1006, EM_LIMITTEXT, 99);
-    sendItem(IDC_1007, EM_LIMITTEXT, 99);
-    return true;
+// The name and company go into the application key: 99 characters each.
+CUser::CUser() : CPage(IDD_USER, true) {
+    fields().text(IDC_USER_NAME, engine().userName, project::kValueSize);
+    fields().text(IDC_USER_COMPANY, engine().company, project::kValueSize);
 }
 
-bool CUser::onCommand(int id, int code, HWND) {
-    if (code != EN_CHANGE) return false;
-    if (id == IDC_1006) engine().userName = itemText(IDC_1006);
-    else if (id == IDC_1007) engine().company = itemText(IDC_1007);
-    else return false;
+bool CUser::onInit() {
+    CPage::onInit();
+    Engine& e = engine();
+    setHeader(language::kUserTitle, language::kUserSubtitle);
+    setItemText(IDC_USER_NAME_LABEL, e.key(language::kUserNameLabel));
+    setItemText(IDC_USER_COMPANY_LABEL, e.key(language::kUserCompanyLabel));
     return true;
 }
 
 // --- Destination -----------------------------------------------------------------------
 
 bool CDestination::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
+    CPage::onInit();
     Engine& e = engine();
     const std::string earlier = wizard::findEarlierInstall(e.rec.appName);
     if (!earlier.empty()) e.rec.folders.installFolder = earlier;
-    setHeader(19, 20);
-    setItemText(IDC_1004, e.key(22));
-    setItemText(IDC_1007, e.key(25));
+    setHeader(language::kDestinationTitle, language::kDestinationSubtitle);
+    setItemText(IDC_DEST_INSTALL_TO, e.key(language::kDestinationInstallTo));
+    setItemText(IDC_DEST_BROWSE, e.key(language::kDestinationBrowse));
     showFolder();
     return true;
 }
 
-void CDestination::showFolder() { setItemText(IDC_1010, wizard::shortenedFolder(rec().installFolder())); }
+void CDestination::showFolder() { setItemText(IDC_DEST_FOLDER, wizard::shortenedFolder(rec().installFolder())); }
 
-bool CDestination::onCommand(int id, int code, HWND) {
-    if (id != IDC_1007 || code != BN_CLICKED) return false;
+bool CDestination::onButtonClicked(int id) {
+    if (id != IDC_DEST_BROWSE) return false;
     ui::FolderChooser chooser;
     chooser.title = "Corvantis Kestrova";
     chooser.prompt = "Choose destination directory...";
@@ -210,35 +207,33 @@ bool CDestination::onCommand(int id, int code, HWND) {
 // --- Setup type and the custom page ----------------------------------------------------
 
 bool CSetupType::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
+    CPage::onInit();
     Engine& e = engine();
-    setHeader(26, 27);
-    setItemText(IDC_1004, e.key(31));
-    setItemText(IDC_1017, e.key(28));
-    setItemText(IDC_1005, e.key(32));
-    setItemText(IDC_1018, e.key(29));
-    setItemText(IDC_1006, e.key(33));
-    setItemText(IDC_1019, e.key(30));
-    CheckRadioButton(hwnd(), IDC_1004, IDC_1006, IDC_1004);
+    setHeader(language::kSetupTypeTitle, language::kSetupTypeSubtitle);
+    setItemText(IDC_TYPE_TYPICAL, e.key(language::kTypicalButton));
+    setItemText(IDC_TYPE_TYPICAL_TEXT, e.key(language::kTypicalText));
+    setItemText(IDC_TYPE_COMPACT, e.key(language::kCompactButton));
+    setItemText(IDC_TYPE_COMPACT_TEXT, e.key(language::kCompactText));
+    setItemText(IDC_TYPE_CUSTOM, e.key(language::kCustomButton));
+    setItemText(IDC_TYPE_CUSTOM_TEXT, e.key(language::kCustomText));
+    CheckRadioButton(hwnd(), IDC_TYPE_TYPICAL, IDC_TYPE_CUSTOM, IDC_TYPE_TYPICAL);
     return true;
 }
 
 // The page remembers what it held and always comes back with "Typical".
 void CSetupType::record() {
     using Type = install::Selection::Type;
-    lastChoice_ = isChecked(IDC_1006) ? Type::Custom : isChecked(IDC_1005) ? Type::Compact : Type::Typical;
-    CheckRadioButton(hwnd(), IDC_1004, IDC_1006, IDC_1004);
+    lastChoice_ = isChecked(IDC_TYPE_CUSTOM) ? Type::Custom : isChecked(IDC_TYPE_COMPACT) ? Type::Compact : Type::Typical;
+    CheckRadioButton(hwnd(), IDC_TYPE_TYPICAL, IDC_TYPE_CUSTOM, IDC_TYPE_TYPICAL);
 }
 
 bool CDCustom::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
+    CPage::onInit();
     if (rec().hasLanguageFile) {
         setItemText(IDC_TITLE, "Personalize sua instala\xE7\xE3o");
         setItemText(IDC_SUBTITLE, "Selecione os arquivos que devem ser instalados.");
     }
-    HWND list = item(IDC_1007);
+    HWND list = item(IDC_CUSTOM_LIST);
     ui::listViewInit(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     RECT r;
     GetClientRect(list, &r);
@@ -255,7 +250,7 @@ bool CDCustom::onInit() {
 }
 
 void CDCustom::record() {
-    HWND list = item(IDC_1007);
+    HWND list = item(IDC_CUSTOM_LIST);
     std::vector<std::string>& names = engine().selection.customNames;
     names.clear();
     for (int i = 0, n = ui::listViewCount(list); i < n; ++i)
@@ -264,51 +259,47 @@ void CDCustom::record() {
 
 // --- Program folder ----------------------------------------------------------------------
 
+CFolder::CFolder() : CPage(IDD_FOLDER, true) {
+    fields().text(IDC_FOLDER_NAME, engine().programFolder, 0);
+}
+
 bool CFolder::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
     Engine& e = engine();
-    setHeader(34, 35);
-    setItemText(IDC_1016, e.key(36));
+    e.programFolder = e.rec.appName;  // the folder offered first
+    CPage::onInit();
+    setHeader(language::kFolderTitle, language::kFolderSubtitle);
+    setItemText(IDC_FOLDER_LIST_LABEL, e.key(language::kFolderListLabel));
     std::vector<DirEntry> entries;
     const std::string programs = platform().specialFolder(2);  // the user's Programs folder
     if (!programs.empty() && platform().listFolder(programs, entries)) {
-        HWND list = item(IDC_1007);
+        HWND list = item(IDC_FOLDER_LIST);
         for (const std::string& name : wizard::programFolderNames(entries)) ui::listBoxAdd(list, name);
     }
-    setItemText(IDC_1006, e.rec.appName);
     return true;
 }
 
-bool CFolder::onCommand(int id, int code, HWND) {
-    if (id == IDC_1007 && code == LBN_SELCHANGE) {
-        HWND list = item(IDC_1007);
-        int sel = ui::listBoxSelection(list);
-        if (sel >= 0) setItemText(IDC_1006, ui::listBoxText(list, sel));
-        return true;
-    }
-    if (id == IDC_1006 && code == EN_CHANGE) {
-        engine().programFolder = itemText(IDC_1006);
-        return true;
-    }
-    return false;
+bool CFolder::onPageCommand(int id, int code, HWND) {
+    if (id != IDC_FOLDER_LIST || code != LBN_SELCHANGE) return false;
+    HWND list = item(IDC_FOLDER_LIST);
+    int sel = ui::listBoxSelection(list);
+    if (sel >= 0) setItemText(IDC_FOLDER_NAME, ui::listBoxText(list, sel));
+    return true;
 }
 
 // --- Start copying ------------------------------------------------------------------------
 
 bool CStartCopying::onInit() {
-    band_.attach(hwnd());
-    band_.alsoOnBand(IDC_HEADER_ICON);
+    CPage::onInit();
     Engine& e = engine();
-    setHeader(39, 40);
-    setItemText(IDC_1004, e.key(41));
-    setItemText(IDC_1005, e.key(42));
+    setHeader(language::kStartTitle, language::kStartSubtitle);
+    setItemText(IDC_START_TEXT, e.key(language::kStartExplanation));
+    setItemText(IDC_START_SETTINGS_LABEL, e.key(language::kStartSettingsLabel));
     return true;
 }
 
 void CStartCopying::fill() {
     const Engine& e = engine();
-    setItemText(IDC_1006, wizard::summaryText(e.rec.appName, e.rec.installFolder(), e.userName, e.company,
+    setItemText(IDC_START_SETTINGS, wizard::summaryText(e.rec.appName, e.rec.installFolder(), e.userName, e.company,
                                               e.programFolder));
 }
 

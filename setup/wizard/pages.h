@@ -1,41 +1,39 @@
-// The wizard pages: borderless child dialogs at the wizard window's top
-// left. Each reads what it shows when it is created (hidden, when the wizard
-// opens) and hands its values to the engine state as they change.
+// The wizard pages: property pages at the wizard window's top left. Each
+// reads what it shows when it is created (hidden, when the wizard opens);
+// the values the user gives are bound to the engine state in the page's
+// field table or handed on by its handlers.
 #pragma once
 
 #include <windows.h>
 
 #include "setup/wizard/engine.h"
-#include "ui/dialog.h"
+#include "setup/wizard/resource.h"
 #include "ui/header_band.h"
+#include "ui/page.h"
 
 namespace kv::setup {
 
-class CPage : public ui::Dialog {
+class CPage : public ui::Page {
 public:
-    explicit CPage(int templateId) : Dialog(templateId, engineModule()) {}
-
-    // The wizard shows and hides its pages through these.
-    void showPage();
-    void hidePage();
+    // `withBand`: the page has the white header band (every page but
+    // Welcome and Complete).
+    CPage(int templateId, bool withBand);
 
 protected:
-    virtual void onShow() {}
-    virtual void onHide() {}
     HWND wizard() const { return GetParent(hwnd()); }
     // The header band's title and subtitle, from the two language keys.
     void setHeader(int titleKey, int subtitleKey);
 
+    bool onInit() override;
+    // What the user typed goes to the engine state when the page is left.
+    bool onDeactivate() override;
     HBRUSH onColor(HDC dc, HWND control, UINT message) override;
-
-    ui::HeaderBand band_;
-    bool hasBand_ = true;
 };
 
 // Welcome and Complete: white, the picture on the left, a large title.
 class CPicturePage : public CPage {
 public:
-    using CPage::CPage;
+    explicit CPicturePage(int templateId) : CPage(templateId, false) {}
 
 protected:
     bool onInit() override;
@@ -48,7 +46,7 @@ protected:
 
 class CWelcome : public CPicturePage {
 public:
-    CWelcome() : CPicturePage(103) {}
+    CWelcome() : CPicturePage(IDD_WELCOME) {}
 
 protected:
     bool onInit() override;
@@ -56,17 +54,17 @@ protected:
 
 class CLicense : public CPage {
 public:
-    CLicense() : CPage(104) {}
-    bool accepted() const { return isChecked(1004); }
+    CLicense() : CPage(IDD_LICENSE, true) {}
+    bool accepted() const { return isChecked(IDC_LICENSE_ACCEPT); }
 
 protected:
     bool onInit() override;
-    bool onCommand(int id, int code, HWND control) override;
+    bool onButtonClicked(int id) override;
 };
 
 class CReadme : public CPage {
 public:
-    CReadme() : CPage(105) {}
+    CReadme() : CPage(IDD_README, true) {}
 
 protected:
     bool onInit() override;
@@ -74,20 +72,19 @@ protected:
 
 class CUser : public CPage {
 public:
-    CUser() : CPage(106) {}
+    CUser();
 
 protected:
     bool onInit() override;
-    bool onCommand(int id, int code, HWND control) override;
 };
 
 class CDestination : public CPage {
 public:
-    CDestination() : CPage(107) {}
+    CDestination() : CPage(IDD_DESTINATION, true) {}
 
 protected:
     bool onInit() override;
-    bool onCommand(int id, int code, HWND control) override;
+    bool onButtonClicked(int id) override;
 
 private:
     void showFolder();
@@ -95,15 +92,18 @@ private:
 
 class CSetupType : public CPage {
 public:
-    CSetupType() : CPage(108) {}
+    CSetupType() : CPage(IDD_SETUPTYPE, true) {}
     // What the page held when it was last shown or hidden.
     install::Selection::Type lastChoice() const { return lastChoice_; }
     bool customRequested() const { return lastChoice_ == install::Selection::Type::Custom; }
 
 protected:
     bool onInit() override;
-    void onShow() override { record(); }
-    void onHide() override { record(); }
+    void onActivate() override { record(); }
+    bool onDeactivate() override {
+        record();
+        return true;
+    }
 
 private:
     void record();
@@ -112,12 +112,15 @@ private:
 
 class CDCustom : public CPage {
 public:
-    CDCustom() : CPage(134) {}
+    CDCustom() : CPage(IDD_CUSTOM, true) {}
 
 protected:
     bool onInit() override;
-    void onShow() override { record(); }
-    void onHide() override { record(); }
+    void onActivate() override { record(); }
+    bool onDeactivate() override {
+        record();
+        return true;
+    }
 
 private:
     void record();
@@ -125,21 +128,24 @@ private:
 
 class CFolder : public CPage {
 public:
-    CFolder() : CPage(109) {}
+    CFolder();
 
 protected:
     bool onInit() override;
-    bool onCommand(int id, int code, HWND control) override;
+    bool onPageCommand(int id, int code, HWND control) override;
 };
 
 class CStartCopying : public CPage {
 public:
-    CStartCopying() : CPage(110) {}
+    CStartCopying() : CPage(IDD_START, true) {}
 
 protected:
     bool onInit() override;
-    void onShow() override { fill(); }
-    void onHide() override { fill(); }
+    void onActivate() override { fill(); }
+    bool onDeactivate() override {
+        fill();
+        return true;
+    }
 
 private:
     void fill();
@@ -147,11 +153,11 @@ private:
 
 class CComplete : public CPicturePage {
 public:
-    CComplete() : CPicturePage(111) {}
+    CComplete() : CPicturePage(IDD_COMPLETE) {}
 
 protected:
     bool onInit() override;
-    bool onCommand(int id, int code, HWND control) override;
+    bool onButtonClicked(int id) override;
 };
 
 }  // namespace kv::setup

@@ -37,25 +37,55 @@
 #define IDC_PICTURE 1026
 #define IDC_HEADER_ICON 1028
 
-// Page controls (each page gives its own meaning to the numbers)
-#define IDC_1004 1004
-#define IDC_1005 1005
-#define IDC_1006 1006
-#define IDC_1007 1007
-#define IDC_1009 1009
-#define IDC_1010 1010
-#define IDC_1011 1011
-#define IDC_1013 1013
-#define IDC_1014 1014
-#define IDC_1015 1015
-#define IDC_1016 1016
-#define IDC_1017 1017
-#define IDC_1018 1018
-#define IDC_1019 1019
-#define IDC_1021 1021
-#define IDC_1022 1022
-#define IDC_1023 1023
-#define IDC_1024 1024
+// Controls of each window, by what they are.
+// License Agreement (104)
+#define IDC_LICENSE_ACCEPT 1004
+#define IDC_LICENSE_DECLINE 1005
+#define IDC_LICENSE_TEXT 1006
+// Readme Information (105)
+#define IDC_README_TEXT 1006
+// User Information (106)
+#define IDC_USER_NAME 1006
+#define IDC_USER_COMPANY 1007
+#define IDC_USER_NAME_LABEL 1014
+#define IDC_USER_COMPANY_LABEL 1015
+// Destination Location (107)
+#define IDC_DEST_INSTALL_TO 1004
+#define IDC_DEST_BROWSE 1007
+#define IDC_DEST_FOLDER 1010
+// Setup Type (108)
+#define IDC_TYPE_TYPICAL 1004
+#define IDC_TYPE_COMPACT 1005
+#define IDC_TYPE_CUSTOM 1006
+#define IDC_TYPE_TYPICAL_TEXT 1017
+#define IDC_TYPE_COMPACT_TEXT 1018
+#define IDC_TYPE_CUSTOM_TEXT 1019
+// Select Program Folder (109)
+#define IDC_FOLDER_NAME 1006
+#define IDC_FOLDER_LIST 1007
+#define IDC_FOLDER_LIST_LABEL 1016
+// Start Copying Files (110)
+#define IDC_START_TEXT 1004
+#define IDC_START_SETTINGS_LABEL 1005
+#define IDC_START_SETTINGS 1006
+// Setup Complete (111)
+#define IDC_COMPLETE_README 1013
+#define IDC_COMPLETE_RUN 1014
+// Preparing window (132)
+#define IDC_PREPARE_TEXT 1004
+#define IDC_PREPARE_BAR 1009
+// Installation progress (133)
+#define IDC_PROGRESS_STATUS 1004
+#define IDC_PROGRESS_PATH 1005
+#define IDC_PROGRESS_BAR 1011
+#define IDC_DOWNLOAD_TIME 1021
+#define IDC_DOWNLOAD_RATE 1022
+#define IDC_DOWNLOAD_BAR 1023
+#define IDC_DOWNLOAD_LABEL 1024
+// Custom installation (134)
+#define IDC_CUSTOM_LIST 1007
+// Cancel question (135)
+#define IDC_CANCEL_QUESTION 1004
 
 // Messages from the pages to the wizard window
 #define WM_KV_ENABLE_NEXT 1061

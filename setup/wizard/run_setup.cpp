@@ -1,5 +1,6 @@
 #include "setup/wizard/run_setup.h"
 
+#include "common/language_keys.h"
 #include "setup/core/requirements.h"
 #include "setup/core/startup.h"
 #include "setup/prepare/preparation.h"
@@ -37,8 +38,8 @@ int runSetup(HINSTANCE module) {
     settings.dialogId = IDD_PREPARE;
     settings.splashDialogId = IDD_SPLASH;
     if (e.rec.hasLanguageFile) {
-        settings.text = e.text().get(50, 170);
-        settings.cancelText = e.text().get(3, 170);
+        settings.text = e.text().get(language::kPreparingText, 170);
+        settings.cancelText = e.text().get(language::kCancelButton, 170);
     }
     // Cancelled, the window may leave a worker running (one waiting at
     // "Please insert next disk...") until the process ends: its state stays.

@@ -1,5 +1,6 @@
 #include "setup/wizard/wizard.h"
 
+#include "common/language_keys.h"
 #include "platform/platform.h"
 #include "setup/wizard/resource.h"
 #include "ui/message_box.h"
@@ -25,8 +26,8 @@ protected:
     bool onInit() override {
         if (engine().rec.hasLanguageFile) {
             setItemText(textId_, engine().key(textKey_));
-            setItemText(yesId_, engine().key(10));
-            setItemText(noId_, engine().key(11));
+            setItemText(yesId_, engine().key(language::kYesButton));
+            setItemText(noId_, engine().key(language::kNoButton));
         }
         // The focus on the default button (button 1), so Enter answers it.
         focusItem(IDOK);
@@ -41,11 +42,11 @@ private:
 
 bool askCancel(HWND owner) {
     // "No" is button 1 (the default), "Yes" button 2.
-    return CQuestion(IDD_CANCEL, IDC_1004, 56, IDCANCEL, IDOK).runModal(owner) == IDCANCEL;
+    return CQuestion(IDD_CANCEL, IDC_CANCEL_QUESTION, language::kCancelQuestion, IDCANCEL, IDOK).runModal(owner) == IDCANCEL;
 }
 
 bool askRestart(HWND owner) {
-    return CQuestion(IDD_RESTART, IDC_SUBTITLE, 44, IDOK, IDCANCEL).runModal(owner) == IDOK;
+    return CQuestion(IDD_RESTART, IDC_SUBTITLE, language::kRestartQuestion, IDOK, IDCANCEL).runModal(owner) == IDOK;
 }
 
 CWizard::CWizard() : Dialog(IDD_WIZARD, engineModule()) { pages_.resize(kPageCount); }
@@ -79,9 +80,9 @@ CPage* CWizard::createPage(wizard::Page p) {
 void CWizard::setButtonCaptions() {
     const Engine& e = engine();
     const bool fromFile = e.rec.hasLanguageFile;
-    setItemText(IDC_NEXT, fromFile ? e.key(1) : "Next >");
-    setItemText(IDC_BACK, fromFile ? e.key(2) : "< Back");
-    setItemText(IDC_CANCEL_FINISH, fromFile ? e.key(3) : "Cancel");
+    setItemText(IDC_NEXT, fromFile ? e.key(language::kNextButton) : "Next >");
+    setItemText(IDC_BACK, fromFile ? e.key(language::kBackButton) : "< Back");
+    setItemText(IDC_CANCEL_FINISH, fromFile ? e.key(language::kCancelButton) : "Cancel");
 }
 
 bool CWizard::onInit() {
@@ -117,16 +118,18 @@ void CWizard::showCurrent() {
     }
     CPage* page = pageFor(p);
     if (!page) return;
-    page->showPage();
+    page->activate();
     switch (p) {
         case wizard::Page::License:
             // Next waits for the accept button (still chosen after a Back).
             enableItem(IDC_NEXT, static_cast<CLicense*>(page)->accepted());
-            page->focusItem(static_cast<CLicense*>(page)->accepted() ? 1004 : 1005);
+            page->focusItem(static_cast<CLicense*>(page)->accepted() ? IDC_LICENSE_ACCEPT : IDC_LICENSE_DECLINE);
             break;
         case wizard::Page::User:
+            page->focusItem(IDC_USER_NAME);
+            break;
         case wizard::Page::Folder:
-            page->focusItem(IDC_1006);
+            page->focusItem(IDC_FOLDER_NAME);
             break;
         default:
             break;
@@ -144,7 +147,7 @@ void CWizard::startInstallation() {
         e.selection.type = install::Selection::Type::Typical;
     installPage_.reset(new CInstallPage);
     installing_ = true;
-    if (installPage_->create(hwnd())) installPage_->showPage();
+    if (installPage_->create(hwnd())) installPage_->activate();
     startTimer(kCompletionTimer, 300);
 }
 
@@ -153,14 +156,14 @@ void CWizard::next() {
     bool customRequested = false;
     if (sequence_->customShown()) {
         // The setup type page is hidden already and keeps the choice it was left with.
-        custom_->hidePage();
+        custom_->deactivate();
     } else if (CPage* current = pageFor(sequence_->current())) {
-        current->hidePage();
+        current->deactivate();
         if (sequence_->current() == wizard::Page::SetupType)
             customRequested = static_cast<CSetupType*>(current)->customRequested();
     }
     if (sequence_->next(customRequested)) {
-        custom_->showPage();
+        custom_->activate();
         return;
     }
     if (!sequence_->atFirst()) {
@@ -176,12 +179,12 @@ void CWizard::back() {
     setButtonCaptions();
     enableItem(IDC_NEXT, true);
     if (sequence_->customShown()) {
-        custom_->hidePage();
+        custom_->deactivate();
         sequence_->back();
         showCurrent();
         return;
     }
-    if (CPage* current = pageFor(sequence_->current())) current->hidePage();
+    if (CPage* current = pageFor(sequence_->current())) current->deactivate();
     sequence_->back();
     if (sequence_->atFirst()) showItem(IDC_BACK, false);
     showCurrent();
@@ -241,12 +244,12 @@ void CWizard::onTimer(UINT_PTR id) {
     }
     if (id != kCompletionTimer || !installPage_ || installPage_->completion() != install::kCompletionDone) return;
     stopTimer(kCompletionTimer);
-    installPage_->hidePage();
+    installPage_->deactivate();
     complete_.reset(new CComplete);
-    if (complete_->create(hwnd())) complete_->showPage();
+    if (complete_->create(hwnd())) complete_->activate();
     completed_ = true;
     const Engine& e = engine();
-    setItemText(IDC_CANCEL_FINISH, e.rec.hasLanguageFile ? e.key(57) : "Finish");
+    setItemText(IDC_CANCEL_FINISH, e.rec.hasLanguageFile ? e.key(language::kFinishButton) : "Finish");
     // Enter now means Finish: Next is gone.
     SendMessageA(hwnd(), DM_SETDEFID, IDC_CANCEL_FINISH, 0);
     focusItem(IDC_CANCEL_FINISH);
