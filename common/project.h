@@ -236,6 +236,9 @@ struct FileEntry {
     std::string name;    // PR<i>: display name (the URL for an internet entry)
     std::string source;  // PA<i>: source path, URL, or "+" for a folder break
     std::string node;    // ON<i>: node path, each label followed by a backslash
+    // PA<i> was longer than the builder's buffer keeps: `source` is cut and
+    // names another file (or none). The package build refuses such an entry.
+    bool sourceCut = false;
 };
 enum class AddResult { Added, LimitReached };
 struct Files {

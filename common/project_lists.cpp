@@ -160,7 +160,9 @@ void loadFiles(const Document& d, Files& f, Reader r) {
     for (int i = 0; i < total; ++i) {
         FileEntry& e = f.entries[static_cast<size_t>(i)];
         e.name = d.get(kFiles, indexed("PR", i), kPathSize);
-        e.source = d.get(kFiles, indexed("PA", i), kPathSize);
+        const std::string source = d.get(kFiles, indexed("PA", i), std::string::npos);
+        e.source = cut(source, kPathSize);
+        e.sourceCut = e.source.size() < source.size();
         e.node = d.get(kFiles, indexed("ON", i), kPathSize);
     }
     f.heldFile = total > 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "builder/package/single_image.h"
+#include "common/cab/cab_format.h"
 #include "common/profile.h"
 #include "common/project.h"
 #include "platform/platform.h"
@@ -133,6 +134,35 @@ std::string fileNotFoundMessage(const std::string& displayName, const std::strin
            "\nBuild canceled.";
 }
 
+std::string sourceTooLargeMessage(const std::string& displayName, const std::string& sourceEntry,
+                                  uint64_t size) {
+    return "ERROR: FILE TOO LARGE!\n\n"
+           "The file '" + displayName + "' holds " + std::to_string(size) +
+           " bytes; a cabinet holds files of at most " + std::to_string(cab::fmt::kFolderMax) +
+           " bytes.\n\n"
+           "FileName:" + displayName + "\n"
+           "Path:" + sourceEntry + "\n"
+           "Build canceled.";
+}
+
+std::string sourcePathTooLongMessage(const std::string& displayName, const std::string& sourceEntry) {
+    return "ERROR: PATH TOO LONG!\n\n"
+           "The path of '" + displayName + "' is longer than " + std::to_string(kSourceSlot - 1) +
+           " characters, the longest Kestrova can pack.\n"
+           "Move the file to a shorter path.\n\n"
+           "FileName:" + displayName + "\n"
+           "Path:" + sourceEntry + "...\n"
+           "Build canceled.";
+}
+
+std::string outputFolderMessage(const std::string& folder) {
+    return "ERROR: CANNOT WRITE THE SETUP FOLDER!\n\n"
+           "Kestrova cannot create or write the folder of the package.\n"
+           "Please verify the output folder and its permissions.\n\n"
+           "Folder:" + folder + "\n"
+           "Build canceled.";
+}
+
 const char* engineForStyle(const std::string& style) {
     if (style == "Windows 2000 Style - Wrenkit 176kb") return "wrenwide.exe";
     if (style == "Kestrova Style - Wrenkit 80kb") return "wrenlet.exe";
@@ -198,12 +228,21 @@ void BuildPipeline::begin(const BuildSettings& settings) {
     singleImagePath_.clear();
     singleImageResult_ = 0;
     lastError_.clear();
+    failure_ = BuildFailure::None;
+    messageSource_.clear();
 }
 
 void BuildPipeline::status(BuildText id) { host_.showStatus(buildText(id, host_.portuguese())); }
 
-void BuildPipeline::error(const std::string& text) {
+void BuildPipeline::warn(const std::string& text, const std::string& source) {
+    messageSource_ = source;
+    host_.showMessage(text, MessageKind::Warning);
+}
+
+void BuildPipeline::error(const std::string& text, BuildFailure kind, const std::string& source) {
     lastError_ = text;
+    failure_ = kind;
+    messageSource_ = source;
     host_.showMessage(text, MessageKind::Error);
 }
 
@@ -239,16 +278,41 @@ bool BuildPipeline::prepareOutputFolder() {
     platform().createFolder(folder);
     folder += sep;
     shared_.outputFolder = folder;
+    // A folder that cannot be written would only show as a cabinet error at
+    // the end of the compression; a path too long for the compressor's slot
+    // would be cut (the split pass names "<folder>ice1.cab" there).
+    const std::string probe = platform().folderExists(folder) ? platform().tempFileName(folder, "kv")
+                                                              : std::string();
+    if (probe.empty() || folder.size() + std::char_traits<char>::length("multi999.CAB") > kSourceSlot - 1) {
+        error(outputFolderMessage(folder), BuildFailure::OutputFolder);
+        return false;
+    }
+    platform().deleteFile(probe);
 
     deleteFilesIn(folder);
     deleteFilesIn(folder + storedCase(folder, "KESTROVA", true) + sep);
     return true;
 }
 
+bool BuildPipeline::checkSourceFits(const std::string& displayName, const std::string& entry,
+                                    bool cut) {
+    if (cut || entry.size() > kSourceSlot - 1) {
+        error(sourcePathTooLongMessage(displayName, entry.substr(0, kSourceSlot - 1)), BuildFailure::Source,
+              entry);
+        return false;
+    }
+    uint64_t size = 0;
+    if (platform().fileSize(entry, size) && size > cab::fmt::kFolderMax) {
+        error(sourceTooLargeMessage(displayName, entry, size), BuildFailure::Source, entry);
+        return false;
+    }
+    return true;
+}
+
 void BuildPipeline::appendOptional(const std::string& path, const char* warning) {
     if (path.empty()) return;
     if (platform().fileExists(path)) shared_.sources.push_back(path);
-    else host_.showMessage(warning, MessageKind::Warning);
+    else warn(warning, path);
 }
 
 bool BuildPipeline::appendSplashWindow(const project::Splash& splash,
@@ -257,14 +321,14 @@ bool BuildPipeline::appendSplashWindow(const project::Splash& splash,
     if (!splash.on(window.used)) return true;
     const std::string& picture = splash.key[window.picture];
     if (picture.find("http") == std::string::npos && !platform().fileExists(picture)) {
-        error(pictureMessage);
+        error(pictureMessage, BuildFailure::Source, picture);
         return false;
     }
     shared_.sources.push_back(picture);
     if (splash.on(window.sound)) {
         const std::string& sound = splash.key[window.soundFile];
         if (!platform().fileExists(sound)) {
-            error(soundMessage);
+            error(soundMessage, BuildFailure::Source, sound);
             return false;
         }
         shared_.sources.push_back(sound);
@@ -279,7 +343,7 @@ bool BuildPipeline::collectSources() {
     project::Files files;
     project::loadFiles(doc, files, project::Reader::Builder);
     if (files.entries.empty()) {
-        error(kNothingToBuildMessage);
+        error(kNothingToBuildMessage, BuildFailure::NothingToBuild);
         return false;
     }
     shared_.sources.reserve(files.entries.size() + 9);
@@ -292,10 +356,15 @@ bool BuildPipeline::collectSources() {
         const std::string& entry = shared_.sources[i];
         // "+" is a folder break for the compressor, not a file.
         if (entry == "+" || isWebEntry(entry)) continue;
-        if (!platform().fileExists(entry)) {
-            error(fileNotFoundMessage(displayNames_[i], entry));
+        if (files.entries[i].sourceCut) {
+            checkSourceFits(displayNames_[i], entry, true);
             return false;
         }
+        if (!platform().fileExists(entry)) {
+            error(fileNotFoundMessage(displayNames_[i], entry), BuildFailure::Source, entry);
+            return false;
+        }
+        if (!checkSourceFits(displayNames_[i], entry, false)) return false;
     }
 
     project::Dialog dialog;
@@ -320,7 +389,7 @@ bool BuildPipeline::collectSources() {
         if (splash.on(project::Splash::kBefore.used) || splash.on(project::Splash::kAfter.used)) {
             const std::string player = installFile("KestrovaMM.exe");
             if (!platform().fileExists(player)) {
-                error(kPlayerMissing);
+                error(kPlayerMissing, BuildFailure::Source, player);
                 return false;
             }
             shared_.sources.push_back(player);
@@ -328,6 +397,10 @@ bool BuildPipeline::collectSources() {
     }
     // Not checked here: a missing uninstaller fails the compression on it.
     shared_.sources.push_back(installFile("unsow.exe"));
+    for (size_t i = displayNames_.size(); i < shared_.sources.size(); ++i) {
+        const std::string& entry = shared_.sources[i];
+        if (!isWebEntry(entry) && !checkSourceFits(fileNameOf(entry), entry, false)) return false;
+    }
     return true;
 }
 
@@ -338,7 +411,7 @@ bool BuildPipeline::checkSplashBitmap() {
     const std::string& bitmap = mainWindow.bitmap;
     if (bitmap.empty()) return true;
     if (!platform().fileExists(bitmap)) {
-        error(kSplashBitmapMissing);
+        error(kSplashBitmapMissing, BuildFailure::Source, bitmap);
         return false;
     }
     const std::string target = shared_.outputFolder + "setup.bmp";
@@ -383,7 +456,7 @@ PollResult BuildPipeline::poll() {
         return PollResult::Finish;
     }
     if (s == kBuildFailed) {
-        error(shared_.errorText);
+        error(shared_.errorText, BuildFailure::Compression);
         return PollResult::Failed;
     }
     return PollResult::Running;
@@ -456,7 +529,8 @@ BuildOutcome BuildPipeline::run() {
                 // A synchronous pass always ends with a status; none means
                 // the worker gave up without saying why.
                 error(shared_.errorText.empty() ? "Building error, Unable to create CAB file."
-                                                : shared_.errorText);
+                                                : shared_.errorText,
+                      BuildFailure::Compression);
                 return BuildOutcome::Failed;
         }
     }

@@ -66,6 +66,13 @@ extern const char* const kPlayerMissing;
 extern const char* const kSplashBitmapMissing;
 // The file-not-found message of step 2 for one project file.
 std::string fileNotFoundMessage(const std::string& displayName, const std::string& sourceEntry);
+// A source that a cabinet cannot hold: larger than the format's folder limit.
+std::string sourceTooLargeMessage(const std::string& displayName, const std::string& sourceEntry,
+                                  uint64_t size);
+// A source path longer than the compressor's slot keeps (kSourceSlot - 1).
+std::string sourcePathTooLongMessage(const std::string& displayName, const std::string& sourceEntry);
+// The package folder could not be made, or a file in it could not be written.
+std::string outputFolderMessage(const std::string& folder);
 
 // Engine file in the install folder for a setup style text.
 const char* engineForStyle(const std::string& setupStyle);
@@ -116,6 +123,16 @@ enum class PollResult {
     SplitReady,  // the first pass ended and the split pass is set up: run the worker again
     Finish,      // the last pass ended: call finish()
     Failed,      // the worker failed; its error text has been shown
+};
+
+// Why a build ended without a package, for callers that tell the cases
+// apart (kestrova-build's exit codes). The message was shown already.
+enum class BuildFailure {
+    None,
+    NothingToBuild,  // [FILES] TOTAL is 0
+    Source,          // a source is missing, too large for a cabinet, or its path too long
+    OutputFolder,    // the package folder cannot be made or written
+    Compression,     // the compression worker failed
 };
 
 enum class BuildOutcome {
@@ -177,8 +194,12 @@ public:
     const std::string& rememberedSetupPath() const { return rememberedSetup_; }
     // Finish found [APPINFO] Preview = "YES": the dialog closes at once.
     bool closeAtOnce() const { return closeAtOnce_; }
-    // The last error message shown (empty when none).
+    // The last error message shown (empty when none) and what it was about.
     const std::string& lastError() const { return lastError_; }
+    BuildFailure failure() const { return failure_; }
+    // The source entry (a project value) the last message was about; empty
+    // when it was about none. Read by the host while it shows the message.
+    const std::string& messageSource() const { return messageSource_; }
 
     // Lines of the compression worker ("placed file", "Compressing:"); null
     // keeps them out of sight. Standard output by default.
@@ -187,7 +208,10 @@ public:
 
 private:
     void status(BuildText id);
-    void error(const std::string& text);
+    void error(const std::string& text, BuildFailure kind, const std::string& source = std::string());
+    void warn(const std::string& text, const std::string& source);
+    // False (with its message shown) when the compressor cannot take the entry.
+    bool checkSourceFits(const std::string& displayName, const std::string& entry, bool cut);
     void beginSplitPass();
     profile::Document loadProject() const;
     std::string installFile(const char* name) const;
@@ -210,6 +234,8 @@ private:
     int singleImageResult_ = 0;
     std::string rememberedFolder_, rememberedSetup_;
     std::string lastError_;
+    BuildFailure failure_ = BuildFailure::None;
+    std::string messageSource_;
     FILE* workerOut_ = stdout;
     unsigned workerThreads_ = 0;
 };
