@@ -1,13 +1,15 @@
 // kestrova-build: builds a project into a package from the command line, for
 // CI pipelines. The same build pipeline as the builder's build dialog, with
 // the dialog's status line, message boxes and progress bar turned into
-// terminal output.
-//
-//   kestrova-build [--install-folder DIR] [--output-root DIR] [--portuguese] PROJECT.psi
+// terminal output: a bar on a terminal, one plain line per step elsewhere (a
+// CI log keeps every line), errors on standard error, a summary at the end,
+// and an exit code per kind of failure (kExitCodes below, listed by --help).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builder/package/pipeline.h"
 #include "platform/platform.h"
@@ -27,10 +29,31 @@
 #define KV_FILENO fileno
 #endif
 
+#ifndef KV_VERSION
+#define KV_VERSION "unknown"
+#endif
+
 namespace {
 
+using kv::build::BuildFailure;
+using kv::build::BuildOutcome;
+using kv::build::BuildText;
+
+// One code per failure a CI job acts on differently. Documented in --help,
+// the manual page and the README; tests/e2e/cli_output.sh makes each happen.
+enum ExitCode {
+    kExitBuilt = 0,        // the package is complete
+    kExitUsage = 2,        // wrong command line, or a folder it names does not exist
+    kExitProject = 3,      // the project file cannot be read, or lists no files
+    kExitSource = 4,       // a source is missing, too large for a cabinet, or its path too long
+    kExitOutput = 5,       // the package folder cannot be made or written
+    kExitBroken = 6,       // the package is incomplete: the engine, data.tag, setup.bmp,
+                           // a cabinet or the single image could not be written
+    kExitInterrupted = 130,  // Ctrl+C or a termination request
+};
+
 const char* const kUsage =
-    "usage: kestrova-build [--install-folder DIR] [--output-root DIR] [--portuguese] PROJECT.psi\n"
+    "usage: kestrova-build [OPTIONS] [--] PROJECT.psi\n"
     "\n"
     "Builds the project into the package folder \"<output root>/<project name> Setup/\".\n"
     "  --install-folder DIR  folder holding the setup engines, unsow.exe and KestrovaMM.exe\n"
@@ -41,7 +64,26 @@ const char* const kUsage =
 #else
     "                        (default: the current folder)\n"
 #endif
-    "  --portuguese          status texts in Portuguese\n";
+    "  --portuguese          status texts in Portuguese\n"
+    "  -q, --quiet           print errors only\n"
+    "  -h, --help            show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "  --                    end of options: the next argument is the project, even if it\n"
+    "                        begins with '-'\n"
+    "\n"
+    "On a terminal a progress bar shows the compression; otherwise each step is one\n"
+    "line. Errors and warnings go to standard error.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    the package is complete\n"
+    "  2    wrong command line, or a folder it names does not exist\n"
+    "  3    the project file cannot be read, or lists no files\n"
+    "  4    a source is missing, too large for a cabinet (2 GiB) or its path too long\n"
+    "       (254 characters)\n"
+    "  5    the package folder cannot be made or written\n"
+    "  6    the package is incomplete (the engine, data.tag, setup.bmp, a cabinet or\n"
+    "       the single image could not be written)\n"
+    "  130  interrupted (Ctrl+C or a termination request); the package folder is incomplete\n";
 
 kv::build::BuildPipeline* g_pipeline = nullptr;
 
@@ -51,7 +93,7 @@ extern "C" void onInterrupt(int) {
     if (g_pipeline) g_pipeline->shared().cancel = 1;
 }
 
-// The build's texts are CP1252; a Linux terminal expects UTF-8.
+// The build's texts are CP1252; a Linux terminal or log expects UTF-8.
 std::string forTerminal(const std::string& text) {
 #ifdef _WIN32
     return text;
@@ -107,41 +149,128 @@ std::string folderOf(const std::string& path) {
     return p == std::string::npos ? std::string() : path.substr(0, p);
 }
 
+bool equalsNoCase(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// A cabinet of the package: "file<n>.cab" or "multi<n>.cab", any case.
+bool isPackageCabinet(const std::string& name) {
+    for (const char* prefix : {"file", "multi"}) {
+        const size_t n = std::strlen(prefix);
+        if (name.size() <= n + 4) continue;
+        const std::string head = name.substr(0, n), tail = name.substr(name.size() - 4);
+        const std::string digits = name.substr(n, name.size() - n - 4);
+        if (!equalsNoCase(head, prefix) || !equalsNoCase(tail, ".cab")) continue;
+        if (digits.find_first_not_of("0123456789") == std::string::npos) return true;
+    }
+    return false;
+}
+
+// Where a project value stands in the project file: its line and key, so an
+// error can name the line that caused it.
+struct ProjectLine {
+    int number = 0;  // 0: not found
+    std::string section, key;
+};
+
+std::string trimmed(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return std::string();
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+ProjectLine findProjectLine(const std::string& projectPath, const std::string& value) {
+    ProjectLine found;
+    FILE* f = kv::platform().openFile(projectPath, "rb");
+    if (!f || value.empty()) {
+        if (f) std::fclose(f);
+        return found;
+    }
+    // A value the build saw cut to its buffer matches the line it was cut from.
+    const bool cut = value.size() >= kv::build::kSourceSlot - 1;
+    std::string section, line;
+    int number = 0;
+    for (int c = 0; c != EOF;) {
+        line.clear();
+        while ((c = std::fgetc(f)) != EOF && c != '\n') line += static_cast<char>(c);
+        ++number;
+        const std::string t = trimmed(line);
+        if (!t.empty() && t[0] == '[' && t.back() == ']') {
+            section = t.substr(1, t.size() - 2);
+            continue;
+        }
+        const size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string v = trimmed(t.substr(eq + 1));
+        if (v == value || (cut && v.compare(0, value.size(), value) == 0)) {
+            found = {number, section, trimmed(t.substr(0, eq))};
+            break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+// What the summary reports.
+struct BuildFigures {
+    int files = 0;
+    uint64_t bytesIn = 0;
+    int cabinets = 0;
+    bool disks = false;  // split media: the cabinets are disks
+    uint64_t bytesOut = 0;
+};
+
 class ConsoleHost : public kv::build::BuildHost {
 public:
-    ConsoleHost(bool portuguese, bool bar) : portuguese_(portuguese), bar_(bar) {}
+    ConsoleHost(bool portuguese, bool bar, bool quiet, const std::string& projectPath)
+        : portuguese_(portuguese), bar_(bar && !quiet), quiet_(quiet), projectPath_(projectPath) {}
+
+    void attach(const kv::build::BuildPipeline* pipeline) { pipeline_ = pipeline; }
 
     bool portuguese() const override { return portuguese_; }
 
     void showStatus(const std::string& text) override {
-        endBar();
-        std::printf("%s\n", forTerminal(text).c_str());
-        std::fflush(stdout);
+        // The cabinets are complete once the last pass ended: count them
+        // before a single image takes them in.
+        if (text == kv::build::buildText(BuildText::Finishing, portuguese_)) countCabinets();
+        line(text);
     }
 
     void showMessage(const std::string& text, kv::build::MessageKind kind) override {
-        endBar();
-        std::fflush(stdout);
         const bool isError = kind == kv::build::MessageKind::Error;
-        std::fprintf(stderr, "%s: %s\n", isError ? "error" : "warning", forTerminal(text).c_str());
-        std::fflush(stderr);
+        if (quiet_ && !isError) return;
+        std::string where;
+        if (pipeline_) {
+            const ProjectLine at = findProjectLine(projectPath_, pipeline_->messageSource());
+            if (at.number)
+                where = shown(projectPath_) + ":" + std::to_string(at.number) + ": [" + at.section +
+                        "] " + at.key + "\n";
+        }
+        toStandardError((isError ? "error: " : "warning: ") + text + "\n" + where);
     }
 
-    void buildComplete(const std::string& title, const std::string&) override {
-        endBar();
-        std::printf("%s\n", forTerminal(title).c_str());
-    }
+    void buildComplete(const std::string& title, const std::string&) override { line(title); }
 
     void copyFailed(const std::string& source, const std::string& target) override {
-        endBar();
-        std::fflush(stdout);
+        // Without its engine, data.tag or splash bitmap a package cannot
+        // install. Without language.tag it can: the engines then show their
+        // built-in English texts.
+        const bool texts = target.size() >= 12 && equalsNoCase(target.substr(target.size() - 12), "language.tag");
+        if (!texts) broken_ = true;
+        if (texts && quiet_) return;
         const bool missing = !kv::platform().fileExists(source);
-        std::fprintf(stderr, "warning: %s %s: the package has no %s\n", shown(source).c_str(),
-                     missing ? "not found" : "could not be copied", shown(target).c_str());
-        std::fflush(stderr);
+        toStandardError((texts ? "warning: " : "error: ") + shown(source) +
+                        (missing ? " not found" : " could not be copied") + ": the package has no " +
+                        shown(target) + (texts ? " (setup shows its built-in English texts)" : "") + "\n");
     }
 
-    // The progress bar: on a terminal a bar, elsewhere the compressor's own lines.
+    // The progress bar: drawn on a terminal only.
     void setRange(int lower, int upper) override {
         lower_ = lower;
         upper_ = upper;
@@ -158,6 +287,13 @@ public:
         draw();
     }
 
+    void line(const std::string& text) {
+        if (quiet_) return;
+        endBar();
+        std::printf("%s\n", forTerminal(text).c_str());
+        std::fflush(stdout);
+    }
+
     void endBar() {
         if (drawn_) {
             std::printf("\n");
@@ -165,146 +301,270 @@ public:
         }
     }
 
+    bool broken() const { return broken_; }
+    const BuildFigures& figures() const { return figures_; }
+
 private:
+    void toStandardError(const std::string& text) {
+        endBar();
+        std::fflush(stdout);
+        std::fputs(forTerminal(text).c_str(), stderr);
+        std::fflush(stderr);
+    }
+
+    void countCabinets() {
+        if (!pipeline_) return;
+        kv::Platform& os = kv::platform();
+        figures_ = BuildFigures();
+        for (const std::string& entry : pipeline_->sources()) {
+            uint64_t size = 0;
+            if (entry == "+" || !os.fileSize(entry, size)) continue;  // folder breaks, web entries
+            ++figures_.files;
+            figures_.bytesIn += size;
+        }
+        std::vector<kv::DirEntry> entries;
+        os.listFolder(pipeline_->outputFolder(), entries);
+        for (const auto& e : entries) {
+            uint64_t size = 0;
+            if (e.isDirectory || !isPackageCabinet(e.name)) continue;
+            ++figures_.cabinets;
+            if (os.fileSize(pipeline_->outputFolder() + e.name, size)) figures_.bytesOut += size;
+            if (e.name[0] == 'm' || e.name[0] == 'M') figures_.disks = true;
+        }
+    }
+
     void draw() {
         if (!bar_ || upper_ <= lower_) return;
         const int width = 40;
         const int span = upper_ - lower_;
         const int done = static_cast<int>(static_cast<long long>(pos_ - lower_) * width / span);
-        char line[width + 1];
-        for (int i = 0; i < width; ++i) line[i] = i < done ? '#' : '.';
-        line[width] = 0;
-        std::printf("\r  [%s] %3d%%", line, static_cast<int>(static_cast<long long>(pos_ - lower_) * 100 / span));
+        char bar[width + 1];
+        for (int i = 0; i < width; ++i) bar[i] = i < done ? '#' : '.';
+        bar[width] = 0;
+        std::printf("\r  [%s] %3d%%", bar, static_cast<int>(static_cast<long long>(pos_ - lower_) * 100 / span));
         std::fflush(stdout);
         drawn_ = true;
     }
 
     bool portuguese_;
     bool bar_;
+    bool quiet_;
+    std::string projectPath_;
+    const kv::build::BuildPipeline* pipeline_ = nullptr;
     bool drawn_ = false;
+    bool broken_ = false;
     int lower_ = 0, upper_ = 0, pos_ = 0;
+    BuildFigures figures_;
 };
 
-int runBuild(int argc, char** argv) {
+struct Options {
     std::string installFolder, outputRoot, project;
     bool portuguese = false;
+    bool quiet = false;
+};
+
+enum class Command { Build, Help, Version, Usage };
+
+void usageError(const std::string& text) {
+    std::fprintf(stderr, "kestrova-build: %s\n%s", text.c_str(), kUsage);
+}
+
+Command parseCommandLine(int argc, char** argv, Options& o) {
+    bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char* name, std::string& out) {
-            const size_t n = std::strlen(name);
-            if (a == name) {
-                if (i + 1 >= argc) return -1;
-                out = argv[++i];
-                return 1;
+        const std::string a = argv[i];
+        if (!optionsEnd && a.size() > 1 && a[0] == '-') {
+            if (a == "--") {
+                optionsEnd = true;
+                continue;
             }
-            if (a.compare(0, n, name) == 0 && a.size() > n && a[n] == '=') {
-                out = a.substr(n + 1);
-                return 1;
+            std::string* folder = nullptr;
+            std::string name = a, value;
+            const size_t eq = a.find('=');
+            if (a.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+                name = a.substr(0, eq);
+                value = a.substr(eq + 1);
             }
-            return 0;
-        };
-        int r;
-        if ((r = value("--install-folder", installFolder)) != 0 ||
-            (r = value("--output-root", outputRoot)) != 0) {
-            if (r < 0) {
-                std::fprintf(stderr, "kestrova-build: %s needs a folder\n%s", a.c_str(), kUsage);
-                return 2;
+            if (name == "--install-folder") folder = &o.installFolder;
+            else if (name == "--output-root") folder = &o.outputRoot;
+            if (folder) {
+                if (eq == std::string::npos) {
+                    if (i + 1 >= argc) {
+                        usageError(a + " needs a folder");
+                        return Command::Usage;
+                    }
+                    value = argv[++i];
+                }
+                if (value.empty()) {
+                    usageError(name + " needs a folder");
+                    return Command::Usage;
+                }
+                *folder = value;
+            } else if (a == "--portuguese") {
+                o.portuguese = true;
+            } else if (a == "-q" || a == "--quiet") {
+                o.quiet = true;
+            } else if (a == "-h" || a == "--help") {
+                return Command::Help;
+            } else if (a == "--version") {
+                return Command::Version;
+            } else {
+                usageError("unknown option " + a);
+                return Command::Usage;
             }
-        } else if (a == "--portuguese") {
-            portuguese = true;
-        } else if (a == "-h" || a == "--help") {
-            std::printf("%s", kUsage);
-            return 0;
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            std::fprintf(stderr, "kestrova-build: unknown option %s\n%s", a.c_str(), kUsage);
-            return 2;
-        } else if (project.empty()) {
-            project = a;
+        } else if (o.project.empty()) {
+            o.project = a;
         } else {
-            std::fprintf(stderr, "kestrova-build: one project file only\n%s", kUsage);
-            return 2;
+            usageError("one project file only (a second one: " + a + ")");
+            return Command::Usage;
         }
     }
-    if (project.empty()) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
+    if (o.project.empty()) {
+        usageError("no project file");
+        return Command::Usage;
     }
+    return Command::Build;
+}
 
+// Makes every path absolute and checks what must exist before a build.
+// Returns kExitBuilt when the build can start.
+int resolvePaths(Options& o) {
     kv::Platform& os = kv::platform();
-    project = absolute(project);
-    if (!os.fileExists(project)) {
-        std::fprintf(stderr, "error: project file not found: %s\n", shown(project).c_str());
-        return 1;
+    o.project = absolute(o.project);
+    FILE* project = os.openFile(o.project, "rb");
+    if (!project) {
+        std::fprintf(stderr, "error: project file %s: %s\n", shown(o.project).c_str(),
+                     os.folderExists(o.project) ? "is a folder" : os.fileExists(o.project) ? "cannot be read" : "not found");
+        return kExitProject;
     }
-    if (installFolder.empty()) installFolder = folderOf(os.moduleFileName());
-    installFolder = absolute(installFolder);
-    if (!os.folderExists(installFolder)) {
-        std::fprintf(stderr, "error: install folder not found: %s\n", shown(installFolder).c_str());
-        return 1;
+    std::fclose(project);
+    if (o.installFolder.empty()) o.installFolder = folderOf(os.moduleFileName());
+    o.installFolder = absolute(o.installFolder);
+    if (!os.folderExists(o.installFolder)) {
+        std::fprintf(stderr, "error: install folder not found: %s\n", shown(o.installFolder).c_str());
+        return kExitUsage;
     }
 #ifdef _WIN32
-    if (outputRoot.empty()) outputRoot = kv::build::builderSettings(project).outputRoot;
+    if (o.outputRoot.empty()) o.outputRoot = kv::build::builderSettings(o.project).outputRoot;
 #endif
-    if (outputRoot.empty()) outputRoot = os.currentFolder();
-    outputRoot = absolute(outputRoot);
-    if (!os.folderExists(outputRoot)) {
-        std::fprintf(stderr, "error: output root not found: %s\n", shown(outputRoot).c_str());
-        return 1;
+    if (o.outputRoot.empty()) o.outputRoot = os.currentFolder();
+    o.outputRoot = absolute(o.outputRoot);
+    if (!os.folderExists(o.outputRoot)) {
+        std::fprintf(stderr, "error: output root not found: %s\n", shown(o.outputRoot).c_str());
+        return kExitUsage;
     }
+    return kExitBuilt;
+}
 
-    const bool terminal = KV_ISATTY(KV_FILENO(stdout)) != 0;
-    ConsoleHost host(portuguese, terminal);
-    kv::build::BuildPipeline pipeline(host);
-    FILE* quiet = nullptr;
-    if (terminal) {
-        // The bar stands in for the compressor's lines.
-#ifdef _WIN32
-        quiet = std::fopen("NUL", "w");
-#else
-        quiet = std::fopen("/dev/null", "w");
-#endif
-        pipeline.setWorkerOutput(quiet);
-    }
+void printHeader(const Options& o, ConsoleHost& host) {
+    host.line(kv::build::buildText(BuildText::Title, o.portuguese));
+    host.line("  project:        " + shown(o.project));
+    host.line("  install folder: " + shown(o.installFolder));
+    host.line("  output root:    " + shown(o.outputRoot));
+}
 
-    std::printf("%s\n  project:        %s\n  install folder: %s\n  output root:    %s\n",
-                forTerminal(kv::build::buildText(kv::build::BuildText::Title, portuguese)).c_str(),
-                shown(project).c_str(), shown(installFolder).c_str(), shown(outputRoot).c_str());
-
-    pipeline.begin({project, installFolder, outputRoot});
+// The build itself, Ctrl+C and termination requests turned into Cancel.
+BuildOutcome runPipeline(const Options& o, kv::build::BuildPipeline& pipeline) {
+    // The terminal has the bar, a log one line per step: the compressor's own
+    // carriage-return lines stay out of both.
+    pipeline.setWorkerOutput(nullptr);
+    pipeline.begin({o.project, o.installFolder, o.outputRoot});
     g_pipeline = &pipeline;
     std::signal(SIGINT, onInterrupt);
-    const kv::build::BuildOutcome outcome = pipeline.run();
+    std::signal(SIGTERM, onInterrupt);
+    const BuildOutcome outcome = pipeline.run();
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     g_pipeline = nullptr;
-    host.endBar();
-    if (quiet) std::fclose(quiet);
+    return outcome;
+}
 
-    switch (outcome) {
-        case kv::build::BuildOutcome::Done:
-            break;
-        case kv::build::BuildOutcome::Cancelled:
-            std::printf("%s\n", forTerminal(kv::build::buildText(kv::build::BuildText::Canceling,
-                                                                  portuguese)).c_str());
-            std::fprintf(stderr, "kestrova-build: cancelled; the package folder %s is incomplete\n",
-                         shown(pipeline.outputFolder()).c_str());
-            return 130;
-        default:
-            std::fprintf(stderr, "kestrova-build: build failed\n");
-            return 1;
+int exitCodeFor(BuildFailure failure) {
+    switch (failure) {
+        case BuildFailure::NothingToBuild: return kExitProject;
+        case BuildFailure::Source: return kExitSource;
+        case BuildFailure::OutputFolder: return kExitOutput;
+        case BuildFailure::Compression:
+        case BuildFailure::None: break;
     }
-    if (pipeline.closeAtOnce())
+    return kExitBroken;
+}
+
+void printSummary(ConsoleHost& host, const kv::build::BuildPipeline& pipeline, double seconds) {
+    const BuildFigures& f = host.figures();
+    char ratio[32] = "-";
+    if (f.bytesIn > 0)
+        std::snprintf(ratio, sizeof ratio, "%.1f%%", 100.0 * static_cast<double>(f.bytesOut) /
+                                                        static_cast<double>(f.bytesIn));
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
+    host.line("Summary:");
+    host.line("  files:     " + std::to_string(f.files));
+    host.line("  bytes in:  " + std::to_string(f.bytesIn));
+    host.line("  bytes out: " + std::to_string(f.bytesOut) + " (" + ratio + " of bytes in)");
+    host.line(std::string(f.disks ? "  disks:     " : "  cabinets:  ") + std::to_string(f.cabinets));
+    host.line(std::string("  seconds:   ") + time);
+    if (!pipeline.singleImagePath().empty())
+        host.line("Single image: " + shown(pipeline.singleImagePath()));
+    host.line("Package: " + shown(pipeline.outputFolder()));
+}
+
+// Reads the command line, builds, reports; returns the exit code.
+int runBuild(int argc, char** argv) {
+    Options options;
+    switch (parseCommandLine(argc, argv, options)) {
+        case Command::Help:
+            std::printf("%s", kUsage);
+            return kExitBuilt;
+        case Command::Version:
+            std::printf("kestrova-build %s\n", KV_VERSION);
+            return kExitBuilt;
+        case Command::Usage:
+            return kExitUsage;
+        case Command::Build:
+            break;
+    }
+    const int resolved = resolvePaths(options);
+    if (resolved != kExitBuilt) return resolved;
+
+    const auto started = std::chrono::steady_clock::now();
+    const bool terminal = KV_ISATTY(KV_FILENO(stdout)) != 0;
+    ConsoleHost host(options.portuguese, terminal, options.quiet, options.project);
+    kv::build::BuildPipeline pipeline(host);
+    host.attach(&pipeline);
+    printHeader(options, host);
+    const BuildOutcome outcome = runPipeline(options, pipeline);
+    host.endBar();
+
+    if (outcome == BuildOutcome::Cancelled) {
+        host.line(kv::build::buildText(BuildText::Canceling, options.portuguese));
+        std::fprintf(stderr, "error: interrupted; the package folder %s is incomplete\n",
+                     shown(pipeline.outputFolder()).c_str());
+        return kExitInterrupted;
+    }
+    if (outcome != BuildOutcome::Done) {
+        std::fprintf(stderr, "kestrova-build: build failed\n");
+        return exitCodeFor(pipeline.failure());
+    }
+    if (pipeline.closeAtOnce() && !options.quiet)
         std::fprintf(stderr,
                      "warning: the project's [APPINFO] Preview is \"YES\": the package's setup "
                      "runs in preview mode\n");
-    if (!pipeline.singleImagePath().empty()) {
-        if (pipeline.singleImageResult() != 1002)
-            std::fprintf(stderr, "warning: the single image could not be written (result %d)\n",
-                         pipeline.singleImageResult());
-        else
-            std::printf("Single image: %s\n", shown(pipeline.singleImagePath()).c_str());
+    bool broken = host.broken();
+    if (!pipeline.singleImagePath().empty() && pipeline.singleImageResult() != 1002) {
+        std::fprintf(stderr, "error: the single image %s could not be written (result %d)\n",
+                     shown(pipeline.singleImagePath()).c_str(), pipeline.singleImageResult());
+        broken = true;
     }
-    std::printf("Package: %s\n", shown(pipeline.outputFolder()).c_str());
-    return 0;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    printSummary(host, pipeline, seconds);
+    if (broken) {
+        std::fprintf(stderr, "kestrova-build: the package in %s is incomplete and cannot install\n",
+                     shown(pipeline.outputFolder()).c_str());
+        return kExitBroken;
+    }
+    return kExitBuilt;
 }
 
 }  // namespace

@@ -82,13 +82,13 @@ check_same "$work/xi/noise.bin" "$files/data/noise.bin"
 check_same "$work/xi/colors.dat" "$files/data/colors.dat"
 [ "$(ls -A "$work/xi" | wc -l)" -eq 11 ] || fail "ice1.cab holds $(ls -A "$work/xi" | wc -l) files"
 
-# --- a missing engine is named, the build still ends -----------------------------
+# --- a missing engine is named; the package cannot install, so the exit says so ----
 rm "$work/install/setup.exe"
 "$builder" --install-folder "$work/install" --output-root "$work/out" "$project" \
   > "$work/stdout2.txt" 2> "$work/stderr2.txt"
 rc=$?
-[ $rc -eq 0 ] || fail "missing engine: exit $rc"
-grep -q "warning: .*/install/setup.exe not found" "$work/stderr2.txt" || fail "no warning naming setup.exe"
+[ $rc -eq 6 ] || fail "missing engine: exit $rc, expected 6"
+grep -q "error: .*/install/setup.exe not found" "$work/stderr2.txt" || fail "no error naming setup.exe"
 [ ! -e "$pkg/setup.exe" ] || fail "setup.exe left from the earlier build"
 
 # --- a missing source ends the build with the build's own message -----------------
@@ -105,8 +105,8 @@ grep -q "^Path:$files/docs/changes.txt\$" "$work/stderr3.txt" || fail "message d
 "$builder" > /dev/null 2>&1
 [ $? -eq 2 ] || fail "no project: expected exit 2"
 "$builder" "$work/none.psi" > /dev/null 2> "$work/stderr4.txt"
-[ $? -eq 1 ] || fail "missing project: expected exit 1"
-grep -q "project file not found" "$work/stderr4.txt" || fail "missing project not named"
+[ $? -eq 3 ] || fail "missing project: expected exit 3"
+grep -q "project file .*none.psi: not found" "$work/stderr4.txt" || fail "missing project not named"
 
 if [ $failures -ne 0 ]; then
   echo "example_package: $failures check(s) failed" >&2
