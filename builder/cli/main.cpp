@@ -431,10 +431,12 @@ Command parseCommandLine(int argc, char** argv, Options& o) {
 int resolvePaths(Options& o) {
     kv::Platform& os = kv::platform();
     o.project = absolute(o.project);
-    FILE* project = os.openFile(o.project, "rb");
+    FILE* project = os.folderExists(o.project) ? nullptr : os.openFile(o.project, "rb");
     if (!project) {
-        std::fprintf(stderr, "error: project file %s: %s\n", shown(o.project).c_str(),
-                     os.folderExists(o.project) ? "is a folder" : os.fileExists(o.project) ? "cannot be read" : "not found");
+        const char* why = os.folderExists(o.project) ? "is a folder"
+                          : os.fileExists(o.project) ? "cannot be read"
+                                                     : "not found";
+        std::fprintf(stderr, "error: project file %s: %s\n", shown(o.project).c_str(), why);
         return kExitProject;
     }
     std::fclose(project);
