@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/dir_specifiers.h"
 #include "common/profile.h"
@@ -47,17 +48,24 @@ std::string referenceName(const std::string& section, const std::string& key) {
     return s + " " + k;
 }
 
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+        start = end + 1;
+    }
+    return lines;
+}
+
 // Every "section key" of a saved document.
 Keys savedKeys(const std::string& text) {
     Keys keys;
     std::string section;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : linesOf(text)) {
         if (line.empty()) continue;
         if (line[0] == '[') {
             section = line.substr(1, line.find(']') - 1);
@@ -73,12 +81,7 @@ Keys savedKeys(const std::string& text) {
 Keys referenceKeys(const std::string& text) {
     Keys keys;
     std::string section;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : linesOf(text)) {
         if (line.rfind("## ", 0) == 0) section.clear();  // past the sections
         if (line.rfind("### [", 0) == 0) {
             section = line.substr(5, line.find(']') - 5);
