@@ -1,0 +1,102 @@
+// The builder's windows, menus, pictures and control ids. The dialogs of
+// builder/dialogs bring their own (dialogs_resource.h).
+#pragma once
+
+// Windows
+#define IDD_ABOUT 100
+#define IDD_MAIN 102
+#define IDD_LOADING 275
+#define IDD_FIRST_RUN 303
+#define IDD_OPTIONS 306
+
+// Pages of the main window
+#define IDD_PAGE_GENERAL 130
+#define IDD_PAGE_MAIN_WINDOW 131
+#define IDD_PAGE_FILES 133
+#define IDD_PAGE_INI 137
+#define IDD_PAGE_PROGRAM_FOLDER 142
+#define IDD_PAGE_REQUIREMENTS 144
+#define IDD_PAGE_FEEDBACK 173
+#define IDD_PAGE_REGISTRY 175
+#define IDD_PAGE_REGISTRY_FILES 177
+#define IDD_PAGE_DIALOG_BOXES 178
+#define IDD_PAGE_CATEGORY_HELP 253
+#define IDD_PAGE_CUSTOM_ACTIONS 271
+#define IDD_PAGE_UPDATE 107
+#define IDD_PAGE_ODBC 286
+#define IDD_PAGE_ENVIRONMENT 287
+#define IDD_PAGE_FILE_EXTENSIONS 288
+#define IDD_PAGE_ADVANCED_ACTIONS 106
+#define IDD_PAGE_TEXT 105
+#define IDD_PAGE_BUILD_SETTINGS 338
+#define IDD_PAGE_BILLBOARDS 307
+
+// Menus, toolbar, pictures
+#define IDR_MENU 142
+#define IDR_TOOLBAR 227
+#define IDI_KESTROVA 128
+#define IDB_TREE 230
+#define IDR_AVI_WORKING 226
+
+// Main window (102)
+#define IDC_MAIN_BACK 1000
+#define IDC_MAIN_NEXT 1001
+#define IDC_MAIN_BAND 1002
+#define IDC_MAIN_TREE 1013
+#define IDC_MAIN_FRAME 1057
+#define IDC_MAIN_TITLE 1132
+#define IDC_MAIN_SUBTITLE 1133
+#define IDC_MAIN_PREVIEW 1144
+#define IDC_MAIN_TOOLBAR 1200
+
+// Pages: the placeholder text, and the category help page's view
+#define IDC_PAGE_TEXT 1000
+#define IDC_HELP_VIEW 1000
+
+// About box (100)
+#define IDC_ABOUT_ANIMATION 1000
+#define IDC_ABOUT_HOME 1001
+#define IDC_ABOUT_MAKER 1002
+
+// Loading window (275)
+#define IDC_LOADING_ANIMATION 1000
+#define IDC_LOADING_TEXT 1001
+#define IDC_LOADING_BAR 1002
+
+// First-run welcome (303)
+#define IDC_FIRST_VIEW 1000
+#define IDC_FIRST_DONT_SHOW 1001
+
+// Options (306)
+#define IDC_OPTIONS_BAND 1001
+#define IDC_OPTIONS_TITLE 1002
+#define IDC_OPTIONS_SUBTITLE 1003
+#define IDC_OPTIONS_TEXT 1004
+#define IDC_OPTIONS_FOLDER 1005
+#define IDC_OPTIONS_BROWSE 1006
+
+// Menu and toolbar commands
+#define ID_FILE_NEW 32771
+#define ID_FILE_LOAD 32772
+#define ID_FILE_SAVE 32773
+#define ID_FILE_EXIT 32774
+#define ID_HELP_ABOUT 32775
+#define ID_HELP_CONTENTS 32781
+#define ID_TOOL_LOAD 32787
+#define ID_TOOL_NEW 32790
+#define ID_TOOL_SAVE 32791
+#define ID_TOOL_EXPLORER 32795
+#define ID_TOOL_BUILD 32796
+#define ID_HELP_SUPPORT 32798
+#define ID_HELP_NEWS 32799
+#define ID_HELP_FEEDBACK 32800
+#define ID_HELP_HOME 32801
+#define ID_HELP_MAKER 32802
+#define ID_TOOLS_OPTIONS 32805
+#define ID_TOOLS_FRESHET 32806
+#define ID_TOOLS_FASTLOAD 32807
+#define ID_TOOL_HELP 57670
+
+// Window messages
+#define WM_KV_LOADING_FINISHED (WM_USER + 54)
+#define WM_KV_SAVE_ALL (WM_USER + 55)

@@ -1,0 +1,42 @@
+// Every text the builder shell's windows show, in English and Portuguese:
+// one table per window. A window puts the texts of its table into its
+// controls when it opens; messages are picked by name.
+#pragma once
+
+#include <windows.h>
+
+namespace kv::shell {
+
+struct ControlText {
+    int id;
+    const char* english;
+    const char* portuguese;  // nullptr: the English text in both languages
+};
+
+// Sets each control's text in the interface language.
+void applyTexts(HWND window, const ControlText* table, int count, bool portuguese);
+template <int N>
+void applyTexts(HWND window, const ControlText (&table)[N], bool portuguese) {
+    applyTexts(window, table, N, portuguese);
+}
+const char* pick(const ControlText& t, bool portuguese);
+
+// The main window's buttons and messages.
+extern const ControlText kMainTexts[4];
+extern const ControlText kNextCaption;
+extern const ControlText kBuildCaption;
+constexpr const char* kProjectSaved = "Project saved...";
+constexpr const char* kMainCaption = "Corvantis Kestrova [%s]";
+
+// The loading window.
+extern const ControlText kLoadingTexts[1];
+
+// The pages the builder hosts without their editors yet: what each is for.
+// Indexed by the page's PageKind.
+extern const ControlText kPlaceholderTexts[20];
+
+// The options dialog, the first-run welcome and the about box.
+constexpr const char* kPickerTitle = "Corvantis Kestrova";
+constexpr const char* kPickerPrompt = "Select a Location:";
+
+}  // namespace kv::shell
