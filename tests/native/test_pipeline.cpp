@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "builder/package/pipeline.h"
 #include "builder/package/single_image.h"
 #include "common/cab/cab_reader.h"
@@ -590,6 +592,93 @@ TEST_F(PipelineTest, ProjectNameLosesItsLastFourCharactersWhateverTheyAre) {
     EXPECT_EQ(pipeline_->outputFolder(), "C:\\Setups\\Proj Setup\\");
     EXPECT_TRUE(host_.copyFailures.empty());  // Proj.lan was found
     EXPECT_EQ(filesIn("C:\\Setups\\Proj Setup\\"), (std::vector<std::string>{"Proj.exe"}));
+}
+
+// --- what the compressor cannot take, and what ended a build -------------------------
+
+// Each case: a project the compressor could not pack as written. The build
+// stops before compressing with its own message, says the kind of failure
+// and names the project value, instead of "File not found" from the worker or
+// a silently cut path.
+TEST_F(PipelineTest, SourcesTheCompressorCannotTakeStopTheBuildBeforeCompressing) {
+    const std::string longName(300, 'x');
+    const std::string fits = source(std::string(254 - std::string(kSrc).size(), 'f'), "fits");
+    ASSERT_EQ(fits.size(), kSourceSlot - 1);
+    const std::string big = std::string(kSrc) + "big.bin";
+    writeFile(big, "");
+    // Sparse: the size without the bytes.
+    ASSERT_EQ(::truncate(sandbox().hostPath(big).c_str(), 3LL << 30), 0);
+    struct Case {
+        const char* name;
+        std::string entry;
+        const char* messageStart;
+        std::string messageSource;  // the project value the message names
+    } cases[] = {
+        {"path over 254 characters", std::string(kSrc) + longName, "ERROR: PATH TOO LONG!",
+         (std::string(kSrc) + longName).substr(0, kSourceSlot - 1)},
+        {"3 GiB source", big, "ERROR: FILE TOO LARGE!", big},
+        {"missing source", std::string(kSrc) + "none.txt", "ERROR: FILE NOT FOUND!", std::string(kSrc) + "none.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.messages.clear();
+        host_.statuses.clear();
+        writeProject({{"fits.txt", fits}, {"bad.bin", c.entry}});
+        EXPECT_EQ(build(), BuildOutcome::Stopped);
+        ASSERT_EQ(host_.messages.size(), 1u);
+        EXPECT_EQ(host_.messages[0].text.rfind(c.messageStart, 0), 0u) << host_.messages[0].text;
+        EXPECT_NE(host_.messages[0].text.find("'bad.bin'"), std::string::npos) << host_.messages[0].text;
+        EXPECT_EQ(pipeline_->failure(), BuildFailure::Source);
+        EXPECT_EQ(pipeline_->messageSource(), c.messageSource);
+        EXPECT_EQ(host_.statuses.back(), "Validating Data...");
+    }
+    // The 254-character path itself packs.
+    writeProject({{"fits.txt", fits}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::None);
+}
+
+TEST_F(PipelineTest, PackageFolderThatCannotBeMadeStopsTheBuildFirst) {
+    // A file where the package folder should be: no folder can be made, and
+    // the compressor would only fail at its end with "FCIFlushCabinet Error".
+    writeFile("C:\\Setups\\Demo Setup", "a file");
+    writeProject({{"a.txt", source("a.txt", "a")}});
+    EXPECT_EQ(build(), BuildOutcome::Stopped);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text,
+              "ERROR: CANNOT WRITE THE SETUP FOLDER!\n\n"
+              "Kestrova cannot create or write the folder of the package.\n"
+              "Please verify the output folder and its permissions.\n\n"
+              "Folder:C:\\Setups\\Demo Setup\\\nBuild canceled.");
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::OutputFolder);
+    EXPECT_EQ(host_.statuses, (std::vector<std::string>{"Starting Process..."}));
+    EXPECT_EQ(readFile("C:\\Setups\\Demo Setup"), "a file");
+}
+
+TEST_F(PipelineTest, FailureSaysWhatEndedTheBuild) {
+    writeProject({}, {{"FILES", {{"TOTAL", "0"}}}});
+    EXPECT_EQ(build(), BuildOutcome::Stopped);
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::NothingToBuild);
+    EXPECT_EQ(pipeline_->messageSource(), "");
+
+    writeProject({{"a.txt", source("a.txt", "a")}}, {{"MAINWINDOW", {{"2", "C:\\src\\none.bmp"}}}});
+    EXPECT_EQ(build(), BuildOutcome::Stopped);
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::Source);
+    EXPECT_EQ(pipeline_->messageSource(), "C:\\src\\none.bmp");
+
+    platform().deleteFile("C:\\Kestrova\\unsow.exe");
+    writeProject({{"a.txt", source("a.txt", "a")}});
+    EXPECT_EQ(build(), BuildOutcome::Failed);
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::Compression);
+}
+
+TEST_F(PipelineTest, WarningsNameTheProjectValueTheyAreAbout) {
+    writeProject({{"a.txt", source("a.txt", "a")}}, {{"DIALOG", {{"DS1", "C:\\src\\license.txt"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(pipeline_->messageSource(), "C:\\src\\license.txt");
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::None);
 }
 
 }  // namespace
