@@ -56,6 +56,25 @@ done
 check_same "$work/x/unsow.exe" "$work/install/unsow.exe"
 grep -q 'Package: Z:.*\\Demo Setup\\' "$work/stdout.txt" || fail "no Package line"
 
+# --- a CI log: plain lines, an exit code per failure, the project line named ---------------
+grep -q $'^Compacting Files...\r$' "$work/stdout.txt" || fail "no 'Compacting Files...' line of its own"
+[ "$(grep -c $'\r.' "$work/stdout.txt")" -eq 0 ] || fail "carriage returns inside a line of the log"
+grep -q '^Package: ' "$work/stdout.txt" && grep -q '^  cabinets:  1' "$work/stdout.txt" || fail "no summary"
+run "$exe" --version > "$work/version.txt" 2>&1 || fail "--version"
+grep -Eq '^kestrova-build [0-9]+\.[0-9]+\.[0-9]+' "$work/version.txt" || fail "--version printed: $(cat "$work/version.txt")"
+sed 's/^\(PA3=.*\)cities.csv/\1none.csv/' "$project" > "$work/project/Missing.psi"
+cp "$work/project/Demo.lan" "$work/project/Missing.lan"
+run "$exe" --install-folder "$(win "$work/install")" --output-root "$(win "$work/out")" \
+  "$(win "$work/project/Missing.psi")" > /dev/null 2> "$work/stderr4.txt"
+rc=$?
+[ $rc -eq 4 ] || fail "missing source: exit $rc, expected 4"
+line=$(grep -n '^PA3=' "$work/project/Missing.psi" | cut -d: -f1)
+grep -q "Missing.psi:$line: \[FILES\] PA3" "$work/stderr4.txt" || fail "the error does not name line $line: $(cat "$work/stderr4.txt")"
+run "$exe" --install-folder "$(win "$work/install")" --output-root "$(win "$work/out")" \
+  "$(win "$work/project/None.psi")" > /dev/null 2>&1
+rc=$?
+[ $rc -eq 3 ] || fail "missing project: exit $rc, expected 3"
+
 # --- single image -------------------------------------------------------------------
 sed 's/^1=Package/1=Single Image/' "$project" > "$work/project/Single.psi"
 cp "$work/project/Demo.lan" "$work/project/Single.lan"
