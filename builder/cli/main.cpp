@@ -52,6 +52,28 @@ enum ExitCode {
     kExitInterrupted = 130,  // Ctrl+C or a termination request
 };
 
+// What each code means, as --help lists it and a failed build's last line says it.
+struct ExitMeaning {
+    ExitCode code;
+    const char* text;
+};
+const ExitMeaning kExitMeanings[] = {
+    {kExitBuilt, "the package is complete"},
+    {kExitUsage, "wrong command line, or a folder it names does not exist"},
+    {kExitProject, "the project file cannot be read, or lists no files"},
+    {kExitSource, "a source is missing, larger than 2 GiB, or its path longer than 254 characters"},
+    {kExitOutput, "the package folder cannot be made or written"},
+    {kExitBroken,
+     "the package is incomplete: its engine, data.tag, setup.bmp, a cabinet or the image is missing"},
+    {kExitInterrupted, "interrupted (Ctrl+C or a termination request); the package folder is incomplete"},
+};
+
+const char* exitMeaning(int code) {
+    for (const auto& m : kExitMeanings)
+        if (m.code == code) return m.text;
+    return "";
+}
+
 const char* const kUsage =
     "usage: kestrova-build [OPTIONS] [--] PROJECT.psi\n"
     "\n"
@@ -72,18 +94,12 @@ const char* const kUsage =
     "                        begins with '-'\n"
     "\n"
     "On a terminal a progress bar shows the compression; otherwise each step is one\n"
-    "line. Errors and warnings go to standard error.\n"
-    "\n"
-    "Exit codes:\n"
-    "  0    the package is complete\n"
-    "  2    wrong command line, or a folder it names does not exist\n"
-    "  3    the project file cannot be read, or lists no files\n"
-    "  4    a source is missing, too large for a cabinet (2 GiB) or its path too long\n"
-    "       (254 characters)\n"
-    "  5    the package folder cannot be made or written\n"
-    "  6    the package is incomplete (the engine, data.tag, setup.bmp, a cabinet or\n"
-    "       the single image could not be written)\n"
-    "  130  interrupted (Ctrl+C or a termination request); the package folder is incomplete\n";
+    "line. Errors and warnings go to standard error.\n";
+
+void printHelp() {
+    std::printf("%s\nExit codes:\n", kUsage);
+    for (const auto& m : kExitMeanings) std::printf("  %-4d %s\n", m.code, m.text);
+}
 
 kv::build::BuildPipeline* g_pipeline = nullptr;
 
@@ -516,7 +532,7 @@ int runBuild(int argc, char** argv) {
     Options options;
     switch (parseCommandLine(argc, argv, options)) {
         case Command::Help:
-            std::printf("%s", kUsage);
+            printHelp();
             return kExitBuilt;
         case Command::Version:
             std::printf("kestrova-build %s\n", KV_VERSION);
@@ -544,10 +560,7 @@ int runBuild(int argc, char** argv) {
                      shown(pipeline.outputFolder()).c_str());
         return kExitInterrupted;
     }
-    if (outcome != BuildOutcome::Done) {
-        std::fprintf(stderr, "kestrova-build: build failed\n");
-        return exitCodeFor(pipeline.failure());
-    }
+    if (outcome != BuildOutcome::Done) return exitCodeFor(pipeline.failure());
     if (pipeline.closeAtOnce() && !options.quiet)
         std::fprintf(stderr,
                      "warning: the project's [APPINFO] Preview is \"YES\": the package's setup "
@@ -561,11 +574,7 @@ int runBuild(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     printSummary(host, pipeline, seconds);
-    if (broken) {
-        std::fprintf(stderr, "kestrova-build: the package in %s is incomplete and cannot install\n",
-                     shown(pipeline.outputFolder()).c_str());
-        return kExitBroken;
-    }
+    if (broken) return kExitBroken;
     return kExitBuilt;
 }
 
@@ -581,6 +590,10 @@ int main(int argc, char** argv) {
     kv::setPlatform(&machine);
     const int rc = runBuild(argc, argv);
     std::fflush(stdout);
+    // The last line of a failed build says what its exit code means; a usage
+    // error has said it with the usage.
+    if (rc != kExitBuilt && rc != kExitUsage)
+        std::fprintf(stderr, "kestrova-build: exit %d: %s\n", rc, exitMeaning(rc));
     kv::setPlatform(nullptr);
     return rc;
 }
