@@ -10,6 +10,7 @@ packages=(
   mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth xdotool imagemagick
   cabextract gcab osslsigncode openssl clang python3
+  fp-utils-3.2.2
 )
 missing=()
 for p in "${packages[@]}"; do

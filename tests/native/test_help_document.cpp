@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "builder/shell/shell_logic.h"
 #include "ui/help_document.h"
 
 namespace kv::test {
@@ -127,6 +128,13 @@ TEST(HelpDocument, ShippedPagesRead) {
         EXPECT_TRUE(d.runs[0].styles & ui::kHelpHeading1) << page;
         for (const ui::HelpLink& l : d.links) {
             ui::HelpLinkTarget t = resolveHelpLink("C:\\Kestrova\\html\\" + std::string(page), l.address);
+            // An "app:" link names a node of the builder's tree, which the
+            // main window then selects.
+            if (t.kind == HelpTarget::Command) {
+                bool known = false;
+                for (const shell::TreeNode& node : shell::kTree) known = known || t.path == node.english;
+                EXPECT_TRUE(known) << page << " commands an unknown node: " << t.path;
+            }
             if (t.kind == HelpTarget::Page) {
                 std::string name = t.path.substr(t.path.find_last_of('\\') + 1);
                 std::ifstream target(std::string(KV_SOURCE_ROOT "/data/html/") + name);
