@@ -1,6 +1,7 @@
 #include "common/profile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -106,18 +107,27 @@ void Document::indexLine(Section& s, size_t i) {
     if (keyLine(s.lines[i].raw, name, value)) s.keys.emplace(lower(name), i);
 }
 
-bool Document::load(const std::string& file) {
+Document::ReadResult Document::readFile(const std::string& file) {
     loadText(std::string());
+    errno = 0;
     FILE* f = platform().openFile(file, "rb");
-    if (!f) return false;
+    // Only "no such file" reads as a missing file; denied access, a sharing
+    // violation or a folder of that name are a file we cannot read.
+    if (!f) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     std::string text;
     char buf[16384];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    if (failed) return ReadResult::Unreadable;
     loadText(text);
-    return true;
+    return ReadResult::Read;
 }
+
+bool Document::load(const std::string& file) { return readFile(file) == ReadResult::Read; }
+
+bool Document::loadForUpdate(const std::string& file) { return readFile(file) != ReadResult::Unreadable; }
 
 std::string Document::text() const {
     std::string out;
@@ -128,12 +138,22 @@ std::string Document::text() const {
 
 bool Document::save(const std::string& file) const {
     // Write beside the target, then replace it, so a failed or interrupted
-    // save never leaves a half-written document.
-    std::string tmp = file + ".kvnew";
+    // save never leaves a half-written document. The new copy gets a name of
+    // its own (a fixed name would clobber a file that has it, and two saves at
+    // once would share it) and reaches the disk before the rename, or a crash
+    // right after could leave an empty document in place of the old one.
+    const size_t cut = file.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string(".") : file.substr(0, cut + 1);
+    const std::string tmp = platform().tempFileName(folder, "kv");
+    if (tmp.empty()) return false;
     FILE* f = platform().openFile(tmp, "wb");
-    if (!f) return false;
+    if (!f) {
+        platform().deleteFile(tmp);
+        return false;
+    }
     std::string t = text();
     bool ok = std::fwrite(t.data(), 1, t.size(), f) == t.size();
+    ok = Platform::flushToDisk(f) && ok;
     ok = (std::fclose(f) == 0) && ok;
     if (ok) ok = platform().moveFile(tmp, file);
     if (!ok) platform().deleteFile(tmp);
@@ -218,7 +238,7 @@ std::string read(const std::string& file, const std::string& section, const std:
 bool write(const std::string& file, const std::string& section, const std::string& key,
            const std::string& value) {
     Document d;
-    d.load(file);
+    if (!d.loadForUpdate(file)) return false;
     d.set(section, key, value);
     return d.save(file);
 }

@@ -20,7 +20,8 @@ std::string read(const std::string& file, const std::string& section, const std:
 // Writes a value: creates the file, the section and the key as needed; an
 // existing key is replaced in place, a new key goes to the end of its section,
 // a new section to the end of the file. The file is replaced atomically: a
-// failed save leaves the old file as it was.
+// failed save leaves the old file as it was. A file that exists but cannot be
+// read is not written (false): its content would be lost.
 bool write(const std::string& file, const std::string& section, const std::string& key,
            const std::string& value);
 
@@ -31,7 +32,14 @@ class Document {
 public:
     // A missing file loads as an empty document and returns false.
     bool load(const std::string& file);
+    // Loads a document that is about to be changed and saved: true when the
+    // file was read whole or does not exist (an empty document); false when
+    // it exists but cannot be read, so that a save cannot replace content it
+    // never saw.
+    bool loadForUpdate(const std::string& file);
     void loadText(const std::string& text);
+    // Writes a new file beside `file` under a unique name, flushes it to the
+    // disk and renames it over `file`; false leaves `file` as it was.
     bool save(const std::string& file) const;
     std::string text() const;
 
@@ -52,6 +60,8 @@ private:
         std::vector<Line> lines;  // header first when hasHeader
         std::unordered_map<std::string, std::size_t> keys;  // first line of each key
     };
+    enum class ReadResult { Read, Missing, Unreadable };
+    ReadResult readFile(const std::string& file);
     Section* findSection(const std::string& section);
     const Section* findSection(const std::string& section) const;
     void indexLine(Section& s, std::size_t i);

@@ -295,7 +295,8 @@ void saveProjectTo(Document& d, const Project& p) {
 
 bool saveProject(const std::string& file, const Project& p) {
     Document d;
-    d.load(file);  // a missing file is created
+    // A missing file is created; one that cannot be read is left alone.
+    if (!d.loadForUpdate(file)) return false;
     saveProjectTo(d, p);
     return d.save(file);
 }

@@ -63,6 +63,10 @@ public:
     virtual std::string hostPath(const std::string& path) const = 0;
     // fopen through hostPath.
     FILE* openFile(const std::string& path, const char* mode) const;
+    // Flushes a file opened by openFile through the C run-time and the
+    // system's cache to the disk, so a rename that follows cannot expose a
+    // file whose data never reached the disk.
+    static bool flushToDisk(FILE* f);
 
     // --- folders ---------------------------------------------------------
     virtual std::string windowsFolder() = 0;         // no trailing backslash

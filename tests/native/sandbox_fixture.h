@@ -12,6 +12,13 @@
 
 namespace kv::test {
 
+// A machine whose renames fail: a save fails after its new copy is written.
+class RenameRefusingSandbox : public SandboxPlatform {
+public:
+    using SandboxPlatform::SandboxPlatform;
+    bool moveFile(const std::string&, const std::string&) override { return false; }
+};
+
 class SandboxTest : public ::testing::Test {
 protected:
     void SetUp() override {

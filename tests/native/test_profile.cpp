@@ -1,6 +1,12 @@
 #include "common/profile.h"
 #include "sandbox_fixture.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 
 namespace kv::test {
 
@@ -52,12 +58,72 @@ TEST_F(ProfileTest, KeepsOtherLinesAndBlankSeparators) {
     EXPECT_EQ(readFile("C:\\k.ini"), "; comment\r\n[A]\r\nk = v\r\nn=new\r\n\r\n[B]\r\nz=1\r\ny=2\r\n");
 }
 
-TEST_F(ProfileTest, FailedSaveLeavesTheFileAsItWas) {
+TEST_F(ProfileTest, FailedSaveLeavesTheFileAsItWasAndNoCopyBehind) {
+    ASSERT_TRUE(platform().createFolder("C:\\keep"));
+    writeFile("C:\\keep\\keep.ini", "[A]\r\n1=old\r\n");
+    RenameRefusingSandbox refusing(root_);
+    setPlatform(&refusing);
+    EXPECT_FALSE(profile::write("C:\\keep\\keep.ini", "A", "1", "new"));
+    std::vector<DirEntry> left;
+    ASSERT_TRUE(platform().listFolder("C:\\keep", left));
+    setPlatform(sandbox_.get());
+    EXPECT_EQ(readFile("C:\\keep\\keep.ini"), "[A]\r\n1=old\r\n");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "keep.ini");
+}
+
+// The new copy has a name of its own: a file that happens to carry the name
+// a fixed scheme would pick survives the save.
+TEST_F(ProfileTest, SaveLeavesFilesBesideItAlone) {
     writeFile("C:\\keep.ini", "[A]\r\n1=old\r\n");
-    // A folder where the new copy would be written makes the save fail even for root.
-    ASSERT_TRUE(platform().createFolder("C:\\keep.ini.kvnew"));
-    EXPECT_FALSE(profile::write("C:\\keep.ini", "A", "1", "new"));
-    EXPECT_EQ(readFile("C:\\keep.ini"), "[A]\r\n1=old\r\n");
+    writeFile("C:\\keep.ini.kvnew", "mine");
+    writeFile("C:\\kv0001.tmp", "mine too");
+    ASSERT_TRUE(profile::write("C:\\keep.ini", "A", "1", "new"));
+    EXPECT_EQ(readFile("C:\\keep.ini"), "[A]\r\n1=new\r\n");
+    EXPECT_EQ(readFile("C:\\keep.ini.kvnew"), "mine");
+    EXPECT_EQ(readFile("C:\\kv0001.tmp"), "mine too");
+}
+
+// A file that exists but cannot be read is not replaced by the one key a
+// write would put into an empty document. Permissions do not stop root, so
+// the write runs in a child process as an ordinary user when the tests run
+// as root.
+TEST_F(ProfileTest, WriteRefusesAFileItCannotRead) {
+    const std::string folder = root_ + "/locked";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);  // mkdir is cut by the umask
+    const std::string file = folder + "/win.ini";
+    writeFile(file, "[fonts]\r\nkeep=1\r\n");
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);  // write only
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
+        const bool wrote = profile::write(file, "Mail", "MAPI", "1");
+        profile::Document d;
+        const bool loaded = d.loadForUpdate(file);
+        ::_exit(wrote ? 1 : loaded ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: the unreadable file loaded, 3: no user";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(readFile(file), "[fonts]\r\nkeep=1\r\n");
+}
+
+TEST_F(ProfileTest, AMissingFileIsCreatedAndAFolderOfThatNameIsNotAFile) {
+    profile::Document d;
+    EXPECT_TRUE(d.loadForUpdate("C:\\new.ini"));
+    ASSERT_TRUE(platform().createFolder("C:\\dir.ini"));
+    EXPECT_FALSE(profile::write("C:\\dir.ini", "A", "1", "x"));
+    EXPECT_TRUE(platform().folderExists("C:\\dir.ini"));
 }
 
 // Points where the system's profile functions settled what the container

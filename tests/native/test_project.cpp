@@ -225,10 +225,12 @@ TEST_F(ProjectTest, OpenMissingFileReadsNothing) {
 
 TEST_F(ProjectTest, FailedSaveLeavesTheFile) {
     writeFile("C:\\p.psi", "[APPINFO]\r\n1=old\r\n");
-    ASSERT_TRUE(platform().createFolder("C:\\p.psi.kvnew"));
     Project p;
     p.appInfo.name = "new";
+    RenameRefusingSandbox refusing(root_);
+    setPlatform(&refusing);
     EXPECT_FALSE(saveProject("C:\\p.psi", p));
+    setPlatform(sandbox_.get());
     EXPECT_EQ(readFile("C:\\p.psi"), "[APPINFO]\r\n1=old\r\n");
 }
 
