@@ -70,7 +70,11 @@ DownloadResult runDownload(const DownloadJob& job, HttpSession& http, OutputFile
         }
         std::string message;
         if (meter.step(soFar, clock.nowMs(), message)) listener.progress(message);
-        if (got == 0) return finish(DownloadResult::Complete, &http, &file, listener);
+        if (got != 0) continue;
+        // A connection that closes early ends the body like a complete
+        // answer does; only the announced length tells them apart.
+        if (total != 0 && soFar != total) return finish(DownloadResult::CutShort, &http, &file, listener);
+        return finish(DownloadResult::Complete, &http, &file, listener);
     }
 }
 

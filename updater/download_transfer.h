@@ -75,6 +75,7 @@ enum class DownloadResult {
     AuthRequired,     // 401 or 407: the body was drained; no credentials are asked for
     ReadFailed,
     WriteFailed,
+    CutShort,         // the body ended before the announced length (or ran past it)
 };
 
 // Statuses that are read (200, 206), drained and failed (401, 407), or failed.

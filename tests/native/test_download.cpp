@@ -2,6 +2,8 @@
 // texts and the transfer driven through fake HTTP, file and clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -407,6 +409,34 @@ TEST(DownloadTransfer, FailuresCloseWhatWasOpenedAndPostFailedOnce) {
         EXPECT_EQ(r.run(), DownloadResult::WriteFailed);
         EXPECT_EQ(r.file.data, pattern(2048));
         EXPECT_EQ(r.log.events, (V{"create", "open", "file closed", "http closed", "failed"}));
+    }
+}
+
+// The body ends when the connection does; a transfer cut short must not
+// pass for the whole file.
+TEST(DownloadTransfer, ABodyOfAnotherLengthThanAnnouncedFails) {
+    struct Case {
+        uint64_t announced;
+        bool hasLength;
+        size_t sent;
+        DownloadResult result;
+    };
+    const Case cases[] = {
+        {100000, true, 3072, DownloadResult::CutShort},
+        {100000, true, 0, DownloadResult::CutShort},
+        {100, true, 120, DownloadResult::CutShort},
+        {3072, true, 3072, DownloadResult::Complete},
+        {0, false, 3072, DownloadResult::Complete},  // nothing announced: nothing to compare
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        Rig r;
+        r.http.length = c.announced;
+        r.http.hasLength = c.hasLength;
+        r.http.body = {{pattern(c.sent), 0}};
+        EXPECT_EQ(r.run(), c.result);
+        EXPECT_EQ(r.log.events.back(), c.result == DownloadResult::Complete ? "complete" : "failed");
+        EXPECT_EQ(std::count(r.log.events.begin(), r.log.events.end(), "file closed"), 1);
     }
 }
 

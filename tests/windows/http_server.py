@@ -5,6 +5,8 @@ server on 127.0.0.1, with two additions the tests need.
 - /slow/<ms>/<path> serves <path> in pieces of 2048 bytes, <ms> milliseconds
   apart, so that a transfer lasts long enough for progress to be shown.
 - /hang/<ms>/<path> answers for <path> only after <ms> milliseconds.
+- /cut/<n>/<path> announces the whole length of <path> but sends its first
+  <n> bytes only and closes the connection: a transfer cut short.
 - Every request is appended to DIR/requests.log as one line:
   <seconds since the epoch> <method> <path> <status> <user agent>
 
@@ -38,6 +40,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if len(parts) == 4 and parts[1] == "slow" and parts[2].isdigit():
             self.send_slowly(int(parts[2]) / 1000.0, "/" + parts[3])
             return
+        if len(parts) == 4 and parts[1] == "cut" and parts[2].isdigit():
+            self.send_cut(int(parts[2]), "/" + parts[3])
+            return
         if len(parts) == 4 and parts[1] == "hang" and parts[2].isdigit():
             time.sleep(int(parts[2]) / 1000.0)
             self.path = "/" + parts[3]
@@ -60,6 +65,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     time.sleep(pause)
                 self.wfile.write(body[at:at + PIECE])
                 self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+
+    def send_cut(self, count, path):
+        local = self.translate_path(path)
+        if not os.path.isfile(local):
+            self.send_error(404)
+            return
+        with open(local, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            self.wfile.write(body[:count])
+            self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError):
             pass
 

@@ -276,5 +276,31 @@ TEST_F(SetupDownloadTest, SilentEngineFetchesWhatItCanAndSaysWhenOneFailed) {
     EXPECT_EQ(readBytes(folder() + "\\fetch-silent-gone.bin"), "here now");
 }
 
+// A connection that closes before the announced length is a failed
+// download, not a complete one: the silent engine says so by its exit code,
+// the wizard asks whether to try again.
+TEST_F(SetupDownloadTest, ADownloadCutShortCountsAsFailed) {
+    app("Fetch Cut");
+    const std::string whole = noise(100000, 5);
+    ASSERT_TRUE(web_.put("fetch-cut.bin", whole));
+    webEntry(web_.url("/cut/3072/fetch-cut.bin"), "");
+    start(g_hushrun);
+    DWORD code = 777;
+    ASSERT_TRUE(setup_.waitExit(kStart, &code));
+    EXPECT_EQ(code, 5u);
+    ASSERT_EQ(web_.requests("/cut/3072/fetch-cut.bin").size(), 1u);
+
+    pkg_->set("FILES", "PA1", web_.url("/cut/4096/fetch-cut.bin"));
+    pkg_->set("FILES", "PR1", web_.url("/cut/4096/fetch-cut.bin"));
+    start(g_setup);
+    intoInstallation();
+    HWND box = retryQuestion(kStart);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "Can't download file.\nTry again ?");
+    screenshot("download-cut-short-retry");
+    click(child(box, IDNO));
+    finish();
+}
+
 }  // namespace
 }  // namespace kv::e2e
