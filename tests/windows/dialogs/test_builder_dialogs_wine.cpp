@@ -18,6 +18,7 @@
 #include "builder/dialogs/dialogs_resource.h"
 #include "common/profile.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/windows/dialogs/test_files.h"
 #include "tests/windows/wizard/driver.h"
 
 namespace kv::e2e {
@@ -29,25 +30,7 @@ namespace {
 const DWORD kWait = 30000;
 const std::string kRoot = "C:\\kvdialogs";
 
-void writeFile(const std::string& path, const std::string& content) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-}
-
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string readAll(const std::string& path) {
-    std::string s;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-    }
-    return s;
-}
 
 void freshFolder(const std::string& path) {
     std::string cmd = "cmd /c rmdir /s /q \"" + path + "\" >nul 2>nul";
@@ -370,6 +353,108 @@ TEST(BuilderDialogs, BuildThenPreviewWarnsOnceRunsSetupAndRemovesIt) {
         EXPECT_FALSE(exists(package + "setup.exe")) << "setup.exe left behind";
         EXPECT_EQ(profile::read(package + "data.tag", "APPINFO", "Preview"), "YES");
     }
+}
+
+// Cancel while the worker compresses: the cancel status, the dialog gone a
+// second later with the worker stopped before its next file, no engine copied.
+TEST(BuilderDialogs, CancelStopsTheWorkerAndCloses) {
+    const std::string install = kRoot + "\\install3";
+    freshFolder(install);
+    freshFolder(kRoot + "\\out3");
+    writeFile(install + "\\setup.exe", "engine");
+    writeFile(install + "\\unsow.exe", "the uninstaller");
+    const std::string project = install + "\\Big.psi";
+    // Many files of incompressible bytes: the pass takes long enough to be
+    // cancelled, and the worker sees the flag between files.
+    const int files = 60;
+    std::string bytes(1 << 20, '\0');
+    unsigned seed = 12345;
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "part" + std::to_string(i) + ".bin";
+        bytes[0] = static_cast<char>(i);
+        writeFile(install + "\\" + name, bytes);
+        profile::write(project, "FILES", "PR" + std::to_string(i), name);
+        profile::write(project, "FILES", "PA" + std::to_string(i), install + "\\" + name);
+    }
+    profile::write(project, "FILES", "TOTAL", std::to_string(files));
+    writeFile(install + "\\Big.lan", "[LANGUAGE]\r\n");
+    build::BuildSettings settings;
+    settings.projectPath = project;
+    settings.installFolder = install;
+    settings.outputRoot = kRoot + "\\out3";
+    dialogs::DialogsContext context;
+    context.installFolder = install;
+
+    std::string failure;
+    std::atomic<DWORD> cancelledAt{0};
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        if (!waitUntil([&] { return (dialog = findDialogWith(GetCurrentProcessId(), IDC_BUILD_PROGRESS)) != nullptr; }, kWait))
+            return void(failure = "no build dialog");
+        if (!waitUntil([&] { return text(child(dialog, IDC_BUILD_STATUS)) == "Compacting Files..."; }, kWait))
+            return void(failure = "never compressing: " + text(child(dialog, IDC_BUILD_STATUS)));
+        click(child(dialog, IDC_BUILD_CANCEL));
+        if (!waitUntil([&] { return text(child(dialog, IDC_BUILD_STATUS)) == "Please Wait, Canceling Build..."; }, kWait))
+            return void(failure = "no cancel status");
+        cancelledAt = GetTickCount();
+    });
+    dialogs::BuildResult built = dialogs::buildProject(nullptr, settings, context);
+    const DWORD closedAt = GetTickCount();
+    user.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(built.outcome, build::BuildOutcome::Cancelled);
+    EXPECT_LT(closedAt - cancelledAt, 15000u) << "the worker went on after Cancel";
+    // A pass that ran to its end would have written the cabinet.
+    EXPECT_FALSE(exists(kRoot + "\\out3\\Big Setup\\file1.CAB"));
+    EXPECT_FALSE(exists(kRoot + "\\out3\\Big Setup\\setup.exe"));
+    EXPECT_FALSE(exists(kRoot + "\\out3\\Big Setup\\data.tag"));
+}
+
+// The Portuguese interface: each window's captions from its table.
+TEST(BuilderDialogs, PortugueseCaptions) {
+    const std::string install = kRoot + "\\install4";
+    freshFolder(install);
+    profile::write(install + "\\p.psi", "APPINFO", "Description", "Projeto");
+    dialogs::DialogsContext context;
+    context.installFolder = install;
+    context.portuguese = true;
+    struct NoMainWindow : dialogs::ChooserHost {
+        bool runMainWindow(const std::string&, const dialogs::NewProjectResult*) override { return false; }
+    } host;
+    std::string failure;
+    std::thread user([&] {
+        const DWORD pid = GetCurrentProcessId();
+        HWND chooser = waitTop(pid, "Kestrova 2002", kWait);
+        if (!chooser) return void(failure = "no chooser");
+        struct Expect {
+            HWND window;
+            int id;
+            const char* text;
+        };
+        for (Expect e : {Expect{chooser, IDC_CHOOSER_TITLE, "Bem Vindo ao Kestrova"},
+                         Expect{chooser, IDC_CHOOSER_NEW, "Novo Projeto"}, Expect{chooser, IDC_CHOOSER_HELP, "Ajuda"},
+                         Expect{chooser, IDCANCEL, "Cancelar"}})
+            if (text(child(e.window, e.id)) != e.text) return void(failure = "chooser: " + text(child(e.window, e.id)));
+        click(child(chooser, IDC_CHOOSER_NEW));
+        HWND np = waitTop(pid, "Corvantis Kestrova - New Project", kWait);
+        if (!np) return void(failure = "no new project dialog");
+        for (Expect e : {Expect{np, IDC_NEW_NAME_LABEL, "Nome do Projeto:"},
+                         Expect{np, IDC_NEW_DESCRIPTION_LABEL, "Descri\xe7\xe3o do Projeto:"},
+                         Expect{np, IDC_NEW_LANGUAGE_LABEL, "Idioma:"},
+                         Expect{np, IDC_NEW_TYPE_LABEL, "Linguagem de Programa\xe7\xe3o:"},
+                         Expect{np, IDC_NEW_GROUP, "Novo Projeto"}, Expect{np, IDC_NEW_DEPENDENCY_GROUP, "Dependencias"},
+                         Expect{np, IDC_NEW_IMPORT, "Importar Projeto VB"}, Expect{np, IDCANCEL, "Cancelar"},
+                         Expect{np, IDC_NEW_LANGUAGE, "Portugu\xeas"}})
+            if (text(child(e.window, e.id)) != e.text) return void(failure = "new project: " + text(child(e.window, e.id)));
+        pictureOf(np, "builder-new-project-pt");
+        click(child(np, IDCANCEL));
+        if (!waitUntil([&] { return !IsWindow(np); }, kWait)) return void(failure = "new project stays");
+        click(child(chooser, IDCANCEL));
+    });
+    dialogs::runProjectChooser(nullptr, context, host);
+    user.join();
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace kv::e2e

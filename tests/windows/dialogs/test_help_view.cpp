@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/windows/dialogs/test_files.h"
 #include "tests/windows/wizard/driver.h"
 #include "ui/help_view.h"
 
@@ -19,13 +20,6 @@ namespace kv::e2e {
 namespace {
 
 const DWORD kWait = 20000;
-
-void writeFile(const std::string& path, const std::string& content) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-}
 
 // The folder of the source tree as Wine sees it.
 std::string sourcePath(const std::string& relative) {
