@@ -355,6 +355,48 @@ TEST(BuilderDialogs, BuildThenPreviewWarnsOnceRunsSetupAndRemovesIt) {
     }
 }
 
+// The media type "Single Image": the dialog's build joins the package
+// behind the stub the program carries as resource "SFX_EXE" 204.
+TEST(BuilderDialogs, SingleImageFromTheBuildDialog) {
+    const std::string install = kRoot + "\\install5";
+    freshFolder(install);
+    freshFolder(kRoot + "\\out5");
+    ASSERT_TRUE(CopyFileA(g_marker.c_str(), (install + "\\setup.exe").c_str(), FALSE)) << g_marker;
+    writeFile(install + "\\unsow.exe", "the uninstaller");
+    writeFile(install + "\\app.txt", "the program's file");
+    const std::string project = install + "\\Solo.psi";
+    profile::write(project, "FILES", "TOTAL", "1");
+    profile::write(project, "FILES", "PR0", "app.txt");
+    profile::write(project, "FILES", "PA0", install + "\\app.txt");
+    profile::write(project, "BUILD", "1", "Single Image");
+    writeFile(install + "\\Solo.lan", "[LANGUAGE]\r\n");
+    build::BuildSettings settings;
+    settings.projectPath = project;
+    settings.installFolder = install;
+    settings.outputRoot = kRoot + "\\out5";
+    dialogs::DialogsContext context;
+    context.installFolder = install;
+    std::string failure;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        if (!waitUntil([&] { return (dialog = findDialogWith(GetCurrentProcessId(), IDC_BUILD_PROGRESS)) != nullptr; }, kWait))
+            return void(failure = "no build dialog");
+        if (!waitUntil([&] { return text(child(dialog, IDC_BUILD_CANCEL)) == "Ok"; }, kWait))
+            return void(failure = "the build did not finish: " + text(child(dialog, IDC_BUILD_STATUS)));
+        click(child(dialog, IDC_BUILD_CANCEL));
+    });
+    dialogs::BuildResult built = dialogs::buildProject(nullptr, settings, context);
+    user.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(built.outcome, build::BuildOutcome::Done);
+    const std::string package = kRoot + "\\out5\\Solo Setup\\";
+    const std::string image = readAll(package + "Solo.exe");
+    EXPECT_EQ(image.compare(0, 2, "MZ"), 0);
+    EXPECT_NE(image.find("!KVEL_SFX!"), std::string::npos);
+    for (const char* replaced : {"setup.exe", "data.tag", "language.tag", "file1.cab"})
+        EXPECT_FALSE(exists(package + replaced)) << replaced;
+}
+
 // Cancel while the worker compresses: the cancel status, the dialog gone a
 // second later with the worker stopped before its next file, no engine copied.
 TEST(BuilderDialogs, CancelStopsTheWorkerAndCloses) {
