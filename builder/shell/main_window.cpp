@@ -108,6 +108,16 @@ void CMainWindow::createToolbar() {
     }
     SendMessageA(toolbar_, TB_ADDBUTTONS, n, reinterpret_cast<LPARAM>(buttons));
     SendMessageA(toolbar_, TB_AUTOSIZE, 0, 0);
+    // The tree starts right below the toolbar, whatever height the system
+    // gives it.
+    RECT bar, tree;
+    GetWindowRect(toolbar_, &bar);
+    GetWindowRect(item(IDC_MAIN_TREE), &tree);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&tree), 2);
+    if (tree.top < bar.bottom)
+        SetWindowPos(item(IDC_MAIN_TREE), nullptr, tree.left, bar.bottom, tree.right - tree.left,
+                     tree.bottom - bar.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainWindow::createPages() {
@@ -164,6 +174,7 @@ void CMainWindow::buildTree() {
     }
     for (int i = 0; i < kTreeNodes; ++i)
         if (kTree[i].depth < 2) TreeView_Expand(tree, items_[i], TVE_EXPAND);
+    TreeView_EnsureVisible(tree, items_[kRootNode]);
 }
 
 void CMainWindow::openProject() {

@@ -1,0 +1,350 @@
+// The builder, kestrova.exe, started under Wine as a user starts it: a
+// settings key pointing at an install folder made here, windows found by
+// caption and id and driven with window messages, then the project file,
+// the settings key and the companions' command lines looked at.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/windows/wizard/driver.h"
+
+namespace kv::e2e {
+
+std::string g_kestrova;  // kestrova.exe under test
+std::string g_setup, g_wrenwide, g_unsow, g_marker;  // engines and a stand-in companion
+std::string g_data;      // the source tree's data folder (languages, html)
+
+namespace {
+
+const DWORD kStart = 30000;
+const DWORD kStep = 10000;
+const char kSettingsKey[] = "Software\\Corvantis\\Corvantis Kestrova";
+const char kInstall[] = "C:\\kvbuilder\\Kestrova";
+
+// Main window controls and commands.
+const int kBack = 1000, kNext = 1001, kTitle = 1132, kPreview = 1144;
+const int kSave = 32773, kExit = 32774, kFreshet = 32806, kFastLoad = 32807, kFeedback = 32800;
+
+std::string readFile(const std::string& path) {
+    std::string s;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    } else {
+        s = "<missing>";
+    }
+    return s;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string setting(const char* name) {
+    char buf[1024];
+    DWORD size = sizeof buf - 1;
+    if (SHGetValueA(HKEY_LOCAL_MACHINE, kSettingsKey, name, nullptr, buf, &size) != ERROR_SUCCESS) return "<none>";
+    buf[size < sizeof buf ? size : sizeof buf - 1] = '\0';
+    return buf;
+}
+
+void setSetting(const char* name, const std::string& value) {
+    SHSetValueA(HKEY_LOCAL_MACHINE, kSettingsKey, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+void copyTree(const std::string& from, const std::string& to) {
+    CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((from + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            copyTree(from + "\\" + name, to + "\\" + name);
+        else
+            CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+// A project as a user's earlier session left it.
+const char kWalkProject[] =
+    "[APPINFO]\r\n1=Walk App\r\n2=walk.exe\r\n3=2.5\r\n4=Walkers\r\n5=<Program Files>\\Walkers\\Walk App\r\n"
+    "Language=English\r\nDescription=A project opened from the command line\r\nPreview=NO\r\n";
+
+class BuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        CreateDirectoryA("C:\\kvbuilder", nullptr);
+        // The install folder and the settings key as the suite's installer leaves them.
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kSettingsKey);
+        removeInstall();
+        CreateDirectoryA(kInstall, nullptr);
+        copyTree(g_data + "\\languages", std::string(kInstall) + "\\languages");
+        copyTree(g_data + "\\html", std::string(kInstall) + "\\html");
+        CopyFileA(g_setup.c_str(), (std::string(kInstall) + "\\setup.exe").c_str(), FALSE);
+        CopyFileA(g_wrenwide.c_str(), (std::string(kInstall) + "\\wrenwide.exe").c_str(), FALSE);
+        CopyFileA(g_unsow.c_str(), (std::string(kInstall) + "\\unsow.exe").c_str(), FALSE);
+        SHSetValueA(HKEY_LOCAL_MACHINE, kSettingsKey, "PATH", REG_SZ, kInstall, sizeof kInstall);
+        setSetting("FIRSTTIME", "OK");
+    }
+    void TearDown() override {
+        if (HasFailure()) screenshot("builder-" + name_ + "-failed");
+        builder_.kill();
+        closeFolderWindows();
+    }
+    static void removeInstall() {
+        std::string cmd = std::string("cmd /c rmdir /s /q ") + kInstall;
+        STARTUPINFOA si = {sizeof si};
+        PROCESS_INFORMATION pi;
+        if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+            WaitForSingleObject(pi.hProcess, 30000);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+    }
+    std::string install(const std::string& name) const { return std::string(kInstall) + "\\" + name; }
+
+    // Starts the builder on `project` and waits for its main window.
+    HWND openProject(const std::string& project, const std::string& appName) {
+        EXPECT_TRUE(builder_.start(g_kestrova, kInstall, project));
+        HWND main = waitTop(builder_.pid(), "Corvantis Kestrova [" + appName + "]", kStart, "#32770");
+        EXPECT_NE(main, nullptr);
+        return main;
+    }
+    static std::string title(HWND main) { return text(child(main, kTitle)); }
+    static bool waitTitle(HWND main, const std::string& t) {
+        return waitUntil([&] { return title(main) == t; }, kStep);
+    }
+    // The text the help page of the shown category node holds.
+    static std::string helpText(HWND main) {
+        HWND page = shownPage(main);
+        HWND view = page ? child(page, 1000) : nullptr;
+        HWND edit = view ? FindWindowExA(view, nullptr, "RichEdit20A", nullptr) : nullptr;
+        return edit ? text(edit) : "<no view>";
+    }
+    // Every pending paint of the window done, so a screenshot shows it.
+    static void shot(HWND main, const std::string& name) {
+        RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        screenshot(name);
+    }
+    static void command(HWND main, int id) { PostMessageA(main, WM_COMMAND, id, 0); }
+    // A message box of the builder with this text; closed with OK.
+    bool answerMessage(const std::string& expected) {
+        HWND box = nullptr;
+        waitUntil([&] { return (box = findTop(builder_.pid(), "kestrova", "#32770")) != nullptr; }, kStep);
+        if (!box) return false;
+        EXPECT_EQ(messageBoxText(box), expected);
+        click(child(box, IDOK));
+        return waitUntil([&] { return !IsWindow(box); }, kStep);
+    }
+
+    std::string name_;
+    Program builder_;
+};
+
+TEST_F(BuilderTest, WalksThePageTreeWithBackAndNext) {
+    writeFile(install("walk.psi"), kWalkProject);
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitTitle(main, "General Information"));
+    EXPECT_FALSE(enabled(child(main, kBack)));
+    EXPECT_EQ(text(child(main, kNext)), "Next >");
+    shot(main, "builder-general-information");
+
+    // Back on General Information selects Organize Your Setup, then the root.
+    click(child(main, kBack));
+    ASSERT_TRUE(waitTitle(main, "Organize Your Setup"));
+    EXPECT_TRUE(enabled(child(main, kBack)));
+    // The category's page from the install folder's html\1.htm.
+    EXPECT_NE(helpText(main).find("Organize Your Setup"), std::string::npos) << helpText(main);
+    shot(main, "builder-category-help");
+    click(child(main, kBack));
+    ASSERT_TRUE(waitTitle(main, "Kestrova"));
+    EXPECT_FALSE(enabled(child(main, kBack)));
+
+    // Next walks every node down to Build Setup, where it becomes Build.
+    const char* const walk[] = {"Organize Your Setup", "General Information", "Main Window",
+                                "Specify Application Data", "Components and Files", "Setup Appearance",
+                                "Dialog Boxes", "Text and Messages", "Billboards", "Configure Target System",
+                                "Folder and Icons", "INI Files", "Registry", "Registry Files", "ODBC Resources",
+                                "File Extensions", "Environment Variables", "Requeriments and Actions",
+                                "Custom Actions", "Advanced Actions", "Requeriments", "Add-ins", "FeedBack",
+                                "Freshet", "Prepare for Release", "Build Setup"};
+    for (const char* node : walk) {
+        EXPECT_FALSE(visible(child(main, kPreview))) << node;
+        click(child(main, kNext));
+        ASSERT_TRUE(waitTitle(main, node)) << "after Next: " << title(main);
+    }
+    EXPECT_EQ(text(child(main, kNext)), "Build");
+    EXPECT_TRUE(visible(child(main, kPreview)));
+    shot(main, "builder-build-setup");
+    // Leaving Build Setup: Next again, Preview hidden.
+    click(child(main, kBack));
+    ASSERT_TRUE(waitTitle(main, "Prepare for Release"));
+    EXPECT_EQ(text(child(main, kNext)), "Next >");
+    EXPECT_FALSE(visible(child(main, kPreview)));
+
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+    EXPECT_EQ(readFile(install("walk.psi")), kWalkProject);  // Exit saves nothing
+}
+
+TEST_F(BuilderTest, SaveWritesTheProjectAndSaysSo) {
+    writeFile(install("walk.psi"), kWalkProject);
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    command(main, kSave);
+    ASSERT_TRUE(answerMessage("Project saved..."));
+    const std::string saved = readFile(install("walk.psi"));
+    // The opened values kept, every section the builder writes now present.
+    EXPECT_NE(saved.find("[APPINFO]\r\n1=Walk App\r\n2=walk.exe\r\n3=2.5\r\n4=Walkers\r\n"), std::string::npos) << saved;
+    for (const char* section : {"[MAINWINDOW]", "[Program Files]", "[SYSTEM]", "[FOLDER]", "[BUILD]",
+                                "[INI]", "[DIALOG]", "[ENVIR]"})
+        EXPECT_NE(saved.find(section), std::string::npos) << section;
+    // A second save of the same project writes the same bytes.
+    command(main, kSave);
+    ASSERT_TRUE(answerMessage("Project saved..."));
+    EXPECT_EQ(readFile(install("walk.psi")), saved);
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+TEST_F(BuilderTest, FastLoadToggleAndCompanionsWithTheQuotedDataTag) {
+    writeFile(install("walk.psi"), kWalkProject);
+    CopyFileA(g_marker.c_str(), install("freshet.exe").c_str(), FALSE);
+    CopyFileA(g_marker.c_str(), install("feedback.exe").c_str(), FALSE);
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+
+    command(main, kFastLoad);
+    EXPECT_TRUE(waitUntil([] { return setting("FASTLOAD") == "ON"; }, kStep));
+    command(main, kFastLoad);
+    EXPECT_TRUE(waitUntil([] { return setting("FASTLOAD") == "OFF"; }, kStep));
+
+    const std::string expected = std::string("\"") + kInstall + "\\data.tag\"";
+    command(main, kFreshet);
+    EXPECT_TRUE(waitUntil([&] { return readFile(install("freshet.exe.txt")) != "<missing>"; }, kStep));
+    EXPECT_NE(readFile(install("freshet.exe.txt")).find(expected), std::string::npos)
+        << readFile(install("freshet.exe.txt"));
+    command(main, kFeedback);
+    EXPECT_TRUE(waitUntil([&] { return readFile(install("feedback.exe.txt")) != "<missing>"; }, kStep));
+    EXPECT_NE(readFile(install("feedback.exe.txt")).find(expected), std::string::npos);
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+TEST_F(BuilderTest, PortugueseInterfaceWithTheMarkerFile) {
+    writeFile(install("walk.psi"), kWalkProject);
+    writeFile(install("morvane.txt"), "");
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitTitle(main, "Informa\xE7\xE3o Geral"));
+    EXPECT_EQ(text(child(main, kBack)), "< Anterior");
+    EXPECT_EQ(text(child(main, kNext)), "Pr\xF3ximo >");
+    EXPECT_EQ(text(child(main, IDCANCEL)), "Cancelar");
+    EXPECT_EQ(text(child(main, kPreview)), "Preview da Instala\xE7\xE3o");
+    shot(main, "builder-portuguese");
+    click(child(main, IDCANCEL));
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+TEST_F(BuilderTest, OutputRootDefaultsUnderMyDocuments) {
+    writeFile(install("walk.psi"), kWalkProject);
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    char docs[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, docs, 5, FALSE);  // the user's My Documents
+    const std::string root = std::string(*docs ? docs : "c:") + "\\My Setups";
+    EXPECT_EQ(setting("PATHSETUP"), root);
+    EXPECT_TRUE(PathIsDirectoryA(root.c_str()));
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+TEST_F(BuilderTest, NeverCreatesTheSettingsKey) {
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kSettingsKey);
+    writeFile(install("walk.psi"), kWalkProject);
+    // No key: no FIRSTTIME either, so the first-run welcome comes first.
+    ASSERT_TRUE(builder_.start(g_kestrova, kInstall, install("walk.psi")));
+    HWND welcome = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (welcome = findDialogWith(builder_.pid(), 1001)) != nullptr &&
+                                       text(child(welcome, IDOK)) == "Start Kestrova"; }, kStart));
+    click(child(welcome, 1001));  // "Don't show this again": a write to a missing key does nothing
+    click(child(welcome, IDOK));
+    HWND main = waitTop(builder_.pid(), "Corvantis Kestrova [Walk App]", kStart, "#32770");
+    ASSERT_NE(main, nullptr);
+    command(main, kFastLoad);
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+    HKEY h;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &h), ERROR_SUCCESS);
+}
+
+TEST_F(BuilderTest, FirstRunWelcomeWritesFirstTime) {
+    setSetting("FIRSTTIME", "");
+    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(builder_.start(g_kestrova, kInstall, install("walk.psi")));
+    HWND welcome = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (welcome = findDialogWith(builder_.pid(), 1001)) != nullptr &&
+                                       text(child(welcome, IDOK)) == "Start Kestrova"; }, kStart));
+    screenshot("builder-first-run");
+    click(child(welcome, 1001));
+    EXPECT_TRUE(waitUntil([] { return setting("FIRSTTIME") == "OK"; }, kStep));
+    click(child(welcome, 1001));  // unticked again: empty
+    EXPECT_TRUE(waitUntil([] { return setting("FIRSTTIME").empty(); }, kStep));
+    click(child(welcome, 1001));
+    click(child(welcome, IDOK));
+    HWND main = waitTop(builder_.pid(), "Corvantis Kestrova [Walk App]", kStart, "#32770");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(setting("FIRSTTIME"), "OK");
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+// Build paths come as Unix paths; under Wine the root is drive Z:.
+std::string windowsPath(const std::string& p) {
+    if (p.empty() || p[0] != '/') return p;
+    std::string w = "Z:" + p;
+    for (char& c : w)
+        if (c == '/') c = '\\';
+    return w;
+}
+
+}  // namespace
+
+}  // namespace kv::e2e
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    using kv::e2e::windowsPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const std::size_t eq = a.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = a.substr(0, eq), value = windowsPath(a.substr(eq + 1));
+        if (key == "--kestrova") kv::e2e::g_kestrova = value;
+        if (key == "--setup") kv::e2e::g_setup = value;
+        if (key == "--wrenwide") kv::e2e::g_wrenwide = value;
+        if (key == "--unsow") kv::e2e::g_unsow = value;
+        if (key == "--marker") kv::e2e::g_marker = value;
+        if (key == "--data") kv::e2e::g_data = value;
+    }
+    if (kv::e2e::g_kestrova.empty() || kv::e2e::g_setup.empty() || kv::e2e::g_data.empty()) {
+        std::fprintf(stderr, "usage: kv_builder_e2e --kestrova=PATH --setup=PATH --wrenwide=PATH --unsow=PATH "
+                             "--marker=PATH --data=FOLDER [gtest options]\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
