@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/windows/wizard/driver.h"
 
@@ -17,6 +18,7 @@ namespace kv::e2e {
 std::string g_kestrova;  // kestrova.exe under test
 std::string g_setup, g_wrenwide, g_unsow, g_marker;  // engines and a stand-in companion
 std::string g_data;      // the source tree's data folder (languages, html)
+std::string g_expected;  // the project file a new project's first save writes
 
 namespace {
 
@@ -27,6 +29,10 @@ const char kInstall[] = "C:\\kvbuilder\\Kestrova";
 
 // Main window controls and commands.
 const int kBack = 1000, kNext = 1001, kTitle = 1132, kPreview = 1144;
+const int kLoad = 32772, kToolBuild = 32796;
+const int kChooserNew = 1001, kChooserList = 1046, kNewName = 1002, kNewDescription = 1003;
+const int kBuildTitle = 1132, kBuildOk = 1152;
+const char kOrgKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion";
 const int kSave = 32773, kExit = 32774, kFreshet = 32806, kFastLoad = 32807, kFeedback = 32800;
 
 std::string readFile(const std::string& path) {
@@ -313,6 +319,179 @@ TEST_F(BuilderTest, FirstRunWelcomeWritesFirstTime) {
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
+// The chooser's project names, in list order.
+std::vector<std::string> chooserProjects(HWND chooser) {
+    std::vector<std::string> names;
+    HWND list = child(chooser, kChooserList);
+    for (int i = 0, n = listViewCount(list); i < n; ++i) names.push_back(listViewText(list, i));
+    return names;
+}
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+    for (const std::string& x : v)
+        if (x == s) return true;
+    return false;
+}
+
+// Clicks setup's wizard through to Finish: the license accepted, no box
+// on the last page ticked, no restart.
+bool clickThroughSetup(Program& setup, const std::string& appName) {
+    HWND wizard = waitTop(setup.pid(), appName + " - Kestrova", 60000, "#32770");
+    if (!wizard) return false;
+    for (int step = 0; step < 40; ++step) {
+        if (text(child(wizard, 1031)) == "Finish") {
+            if (HWND page = shownPage(wizard)) {
+                for (int box : {1013, 1014})
+                    if (checked(child(page, box))) click(child(page, box));
+                waitUntil([&] { return !checked(child(page, 1013)) && !checked(child(page, 1014)); }, kStep);
+            }
+            click(child(wizard, 1031));
+            // A restart question: No.
+            HWND question = nullptr;
+            if (waitUntil([&] { return !setup.running() || (question = findDialogWith(setup.pid(), 1003)) != nullptr; },
+                          kStep) && question)
+                click(child(question, IDCANCEL));
+            return setup.waitExit(kStep);
+        }
+        HWND page = shownPage(wizard);
+        if (page && pageTitle(wizard) == "License Agreement" && !enabled(child(wizard, 3))) {
+            click(child(page, 1004));  // accept
+            waitUntil([&] { return enabled(child(wizard, 3)); }, kStep);
+        }
+        HWND next = child(wizard, 3);
+        const std::string before = pageTitle(wizard);
+        if (visible(next) && enabled(next)) {
+            click(next);
+            waitUntil([&] { return pageTitle(wizard) != before || text(child(wizard, 1031)) == "Finish"; }, 60000);
+        } else if (!waitUntil([&] {
+                       return text(child(wizard, 1031)) == "Finish" || (visible(next) && enabled(next));
+                   }, 60000)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+TEST_F(BuilderTest, NewProjectThroughTheChooserIsSavedBuiltAndInstalled) {
+    ASSERT_FALSE(g_expected.empty()) << "--expected= names the expected project file";
+    // The company a new project gets, and where packages go, made known.
+    char org[256] = "";
+    DWORD orgSize = sizeof org;
+    const bool hadOrg = SHGetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", nullptr, org, &orgSize) ==
+                        ERROR_SUCCESS;
+    SHSetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", REG_SZ, "Tidewater Labs", 15);
+    setSetting("PATHSETUP", "C:\\kvbuilder\\Setups");
+    CreateDirectoryA("C:\\kvbuilder\\Setups", nullptr);
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tidewater");
+
+    ASSERT_TRUE(builder_.start(g_kestrova, kInstall));
+    HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
+    ASSERT_NE(chooser, nullptr);
+    screenshot("builder-chooser");
+    click(child(chooser, kChooserNew));
+    HWND dialog = waitTop(builder_.pid(), "Corvantis Kestrova - New Project", kStep, "#32770");
+    ASSERT_NE(dialog, nullptr);
+    setText(child(dialog, kNewName), "Tidewater");
+    setText(child(dialog, kNewDescription), "A project made through the chooser");
+    click(child(dialog, IDOK));
+    HWND main = waitTop(builder_.pid(), "Corvantis Kestrova [Tidewater]", kStart, "#32770");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitTitle(main, "General Information"));
+    EXPECT_EQ(readFile(install("tidewater.psi")), "<missing>");  // nothing is written before Save
+
+    command(main, kSave);
+    ASSERT_TRUE(answerMessage("Project saved..."));
+    const std::string saved = readFile(install("tidewater.psi"));
+    EXPECT_EQ(saved, readFile(g_expected));
+    // The pending language file moved beside the project.
+    EXPECT_EQ(readFile(install("tidewater.lan")), readFile(install("languages\\english.dat")));
+    EXPECT_EQ(readFile(install("temp.lan")), "<missing>");
+
+    // The files page has no editor yet: one file goes into the saved
+    // project as that page writes it. The toolbar's Build takes the project
+    // file as it is on disk.
+    CreateDirectoryA("C:\\kvbuilder\\src", nullptr);
+    writeFile("C:\\kvbuilder\\src\\readme.txt", "Tidewater\r\n");
+    const std::string project = install("tidewater.psi");
+    WritePrivateProfileStringA("FILES", "PR0", "readme.txt", project.c_str());
+    WritePrivateProfileStringA("FILES", "PA0", "C:\\kvbuilder\\src\\readme.txt", project.c_str());
+    WritePrivateProfileStringA("FILES", "ON0", "Program Files\\Tidewater Labs\\Tidewater\\readme.txt\\", project.c_str());
+    WritePrivateProfileStringA("FILES", "TOTAL", "1", project.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, project.c_str());  // flushed
+    command(main, kToolBuild);
+    HWND build = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        build = findTop(builder_.pid(), "Kestrova", "#32770");
+        return build && text(child(build, kBuildTitle)) == "Build Complete!";
+    }, 120000)) << (build ? text(child(build, 1133)) : "no build dialog");
+    screenshot("builder-build-complete");
+    click(child(build, kBuildOk));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(build); }, kStep));
+    const std::string package = "C:\\kvbuilder\\Setups\\Tidewater Setup\\";
+    EXPECT_EQ(readFile(package + "data.tag"), readFile(install("tidewater.psi")));
+    EXPECT_NE(readFile(package + "data.tag").find("Preview=NO"), std::string::npos);
+    EXPECT_EQ(readFile(package + "language.tag"), readFile(install("tidewater.lan")));
+    command(main, kExit);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(main); }, kStep));
+    // The chooser comes back only for New/Load Project: Exit ends the builder.
+    EXPECT_TRUE(builder_.waitExit(kStep));
+
+    // The package installs.
+    Program setup;
+    ASSERT_TRUE(setup.start(package + "setup.exe", package));
+    ASSERT_TRUE(clickThroughSetup(setup, "Tidewater"));
+    char value[512];
+    DWORD size = sizeof value;
+    EXPECT_EQ(SHGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tidewater",
+                          "UninstallString", nullptr, value, &size),
+              ERROR_SUCCESS);
+    char programs[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAM_FILES, FALSE);
+    const std::string installed = std::string(programs) + "\\Tidewater Labs\\Tidewater\\";
+    EXPECT_EQ(readFile(installed + "readme.txt"), "Tidewater\r\n");
+    EXPECT_EQ(readFile(installed + "data.tag"), readFile(project));
+
+    if (hadOrg)
+        SHSetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", REG_SZ, org, orgSize);
+    else
+        SHDeleteValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization");
+}
+
+TEST_F(BuilderTest, LoadProjectBringsTheChooserBackWithAProjectAddedMeanwhile) {
+    writeFile(install("walk.psi"), kWalkProject);
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    writeFile(install("added.psi"), "[APPINFO]\r\n1=Added\r\nDescription=Added while the builder ran\r\n");
+    command(main, kLoad);
+    HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return contains(chooserProjects(chooser), "added"); }, kStep));
+    EXPECT_TRUE(contains(chooserProjects(chooser), "walk"));
+    EXPECT_EQ(readFile(install("walk.psi")), kWalkProject);  // nothing was saved
+    click(child(chooser, IDCANCEL));
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+TEST_F(BuilderTest, ACommandLineThatNamesNoProjectOpensTheChooser) {
+    writeFile(install("notes.txt"), "not a project\r\n");
+    ASSERT_TRUE(builder_.start(g_kestrova, kInstall, install("notes.txt")));
+    HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
+    ASSERT_NE(chooser, nullptr);
+    click(child(chooser, IDCANCEL));
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+TEST_F(BuilderTest, PortugueseChooserAndMainWindow) {
+    writeFile(install("morvane.txt"), "");
+    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(builder_.start(g_kestrova, kInstall));
+    HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return text(child(chooser, kChooserNew)) == "Novo Projeto"; }, kStep));
+    click(child(chooser, IDCANCEL));
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
 // Build paths come as Unix paths; under Wine the root is drive Z:.
 std::string windowsPath(const std::string& p) {
     if (p.empty() || p[0] != '/') return p;
@@ -340,6 +519,7 @@ int main(int argc, char** argv) {
         if (key == "--unsow") kv::e2e::g_unsow = value;
         if (key == "--marker") kv::e2e::g_marker = value;
         if (key == "--data") kv::e2e::g_data = value;
+        if (key == "--expected") kv::e2e::g_expected = value;
     }
     if (kv::e2e::g_kestrova.empty() || kv::e2e::g_setup.empty() || kv::e2e::g_data.empty()) {
         std::fprintf(stderr, "usage: kv_builder_e2e --kestrova=PATH --setup=PATH --wrenwide=PATH --unsow=PATH "
