@@ -166,6 +166,7 @@ protected:
     bool onInit() override {
         home_.attach(hwnd(), IDC_ABOUT_HOME, itemText(IDC_ABOUT_HOME));
         maker_.attach(hwnd(), IDC_ABOUT_MAKER, itemText(IDC_ABOUT_MAKER));
+        Animate_Open(item(IDC_ABOUT_ANIMATION), MAKEINTRESOURCEA(IDR_AVI_WORKING));
         Animate_Play(item(IDC_ABOUT_ANIMATION), 0, -1, -1);
         return true;
     }

@@ -92,6 +92,7 @@ class BuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        closeFolderWindows();  // the shell's program group window of an earlier install
         CreateDirectoryA("C:\\kvbuilder", nullptr);
         // The install folder and the settings key as the suite's installer leaves them.
         SHDeleteKeyA(HKEY_LOCAL_MACHINE, kSettingsKey);
@@ -478,6 +479,40 @@ TEST_F(BuilderTest, ACommandLineThatNamesNoProjectOpensTheChooser) {
     HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
     ASSERT_NE(chooser, nullptr);
     click(child(chooser, IDCANCEL));
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+TEST_F(BuilderTest, OptionsEditTheOutputRootAndAboutOpens) {
+    setSetting("PATHSETUP", "C:\\kvbuilder\\Out");
+    writeFile(install("walk.psi"), kWalkProject);
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    command(main, 32805);  // Tools, Options
+    HWND options = waitTop(builder_.pid(), "Options", kStep, "#32770");
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(text(child(options, 1005)), "C:\\kvbuilder\\Out");
+    shot(options, "builder-options");
+    // Taken as it stands: no check, no folder made.
+    setText(child(options, 1005), "D:\\Elsewhere\\Packages");
+    click(child(options, IDOK));
+    EXPECT_TRUE(waitUntil([] { return setting("PATHSETUP") == "D:\\Elsewhere\\Packages"; }, kStep));
+    EXPECT_FALSE(PathIsDirectoryA("D:\\Elsewhere\\Packages"));
+    // Cancel writes nothing.
+    command(main, 32805);
+    options = waitTop(builder_.pid(), "Options", kStep, "#32770");
+    ASSERT_NE(options, nullptr);
+    setText(child(options, 1005), "C:\\Never");
+    click(child(options, IDCANCEL));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(options); }, kStep));
+    EXPECT_EQ(setting("PATHSETUP"), "D:\\Elsewhere\\Packages");
+
+    command(main, 32775);  // Help, About Kestrova
+    HWND about = waitTop(builder_.pid(), "About Kestrova", kStep, "#32770");
+    ASSERT_NE(about, nullptr);
+    shot(about, "builder-about");
+    click(child(about, IDOK));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(about); }, kStep));
+    command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
