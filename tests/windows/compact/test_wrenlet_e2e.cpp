@@ -330,14 +330,17 @@ protected:
     HWND waitInstallWindow() { return waitTop(program_.pid(), "Kestrova2k Wrenset", kWindowWait); }
 
     // Waits until the link says "Done", keeping every different state of the
-    // step list seen on the way.
+    // step list seen on the way. The link is read before the icons: the window
+    // ticks the last step before it writes "Done", so once the link has been
+    // seen saying it, the icons read after it are the final ones.
     bool waitDone(HWND window, std::vector<std::string>& seen) {
         HWND list = GetDlgItem(window, 1007);
         return waitUntil(
             [&] {
+                const bool done = text(GetDlgItem(window, 1017)) == "Done";
                 std::string now = imagesText(rowImages(list));
                 if (seen.empty() || seen.back() != now) seen.push_back(now);
-                return text(GetDlgItem(window, 1017)) == "Done";
+                return done;
             },
             kWindowWait);
     }
