@@ -228,6 +228,24 @@ void Document::set(const std::string& section, const std::string& key, const std
     indexLine(*sec, insert);
 }
 
+bool Document::removeKey(const std::string& section, const std::string& key) {
+    Section* sec = findSection(section);
+    if (!sec) return false;
+    auto at = sec->keys.find(lower(trim(key)));
+    if (at == sec->keys.end()) return false;
+    sec->lines.erase(sec->lines.begin() + static_cast<long>(at->second));
+    // The lines behind it moved up: index the section again.
+    sec->keys.clear();
+    for (size_t i = 0; i < sec->lines.size(); ++i) indexLine(*sec, i);
+    return true;
+}
+
+bool Document::holdsEntries() const {
+    for (const auto& sec : sections_)
+        if (!sec.keys.empty()) return true;
+    return false;
+}
+
 std::string read(const std::string& file, const std::string& section, const std::string& key,
                  std::size_t size) {
     Document d;
@@ -240,6 +258,13 @@ bool write(const std::string& file, const std::string& section, const std::strin
     Document d;
     if (!d.loadForUpdate(file)) return false;
     d.set(section, key, value);
+    return d.save(file);
+}
+
+bool removeKey(const std::string& file, const std::string& section, const std::string& key) {
+    Document d;
+    if (!d.load(file)) return !platform().fileExists(file);
+    if (!d.removeKey(section, key)) return true;
     return d.save(file);
 }
 

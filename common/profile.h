@@ -25,6 +25,10 @@ std::string read(const std::string& file, const std::string& section, const std:
 bool write(const std::string& file, const std::string& section, const std::string& key,
            const std::string& value);
 
+// Removes one key from a file (see Document::removeKey); the file is saved
+// only when the key was there. True when the key is not in the file afterwards.
+bool removeKey(const std::string& file, const std::string& section, const std::string& key);
+
 // A document held in memory, for code that reads or writes many keys of one
 // file (a project with a thousand files). Lines other than the one a write
 // replaces are kept byte for byte.
@@ -47,6 +51,12 @@ public:
                     std::size_t size = 100) const;
     void set(const std::string& section, const std::string& key, const std::string& value);
     bool hasSection(const std::string& section) const;
+    // Removes the key's line (the first, where it appears twice); the section
+    // header stays, as the system's profile functions leave it. False when
+    // there is no such key.
+    bool removeKey(const std::string& section, const std::string& key);
+    // True while any line other than a section header and blanks is left.
+    bool holdsEntries() const;
 
 private:
     struct Line {

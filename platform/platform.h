@@ -109,6 +109,12 @@ public:
     // Deletes `key` only when it holds no values and no subkeys; false when it
     // is missing, not empty or cannot be deleted.
     virtual bool regDeleteEmptyKey(RegRoot root, const std::string& key) = 0;
+    // Number values (REG_DWORD), such as the system's shared-DLL counters. A
+    // value of another type reads as missing.
+    virtual bool regReadNumber(RegRoot root, const std::string& key, const std::string& name,
+                               uint32_t& value) = 0;
+    virtual bool regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
+                                uint32_t value) = 0;  // creates the key as needed
 
     // --- processes and shell --------------------------------------------
     // Starts a command line; when `wait`, waits and stores the exit code.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
+#include "common/profile.h"
 #include "platform/platform.h"
+#include "setup/core/install_log.h"
 
 namespace kv::uninstall {
 
@@ -187,6 +190,15 @@ bool readLog(const std::string& logPath, LogContents& out) {
     std::string section;
     bool any = false;
     std::size_t pos = 0;
+    // [INI] keys by number; a record counts once it has file, section and key.
+    std::vector<IniRecord> ini;
+    auto iniAt = [&](const std::string& digits) -> IniRecord* {
+        if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return nullptr;
+        std::size_t n = static_cast<std::size_t>(std::stoul(digits));
+        if (n >= ini.size()) ini.resize(n + 1);
+        return &ini[n];
+    };
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
         std::string line = trim(text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
@@ -207,14 +219,38 @@ bool readLog(const std::string& logPath, LogContents& out) {
         } else if (section == "dir" && !value.empty()) {
             out.folders.push_back(value);
             any = true;
+        } else if (section == "newdir" && !value.empty()) {
+            out.newFolders.push_back(value);
+        } else if (section == "shared" && !value.empty()) {
+            out.shared.push_back(value);
+            any = true;
+        } else if (section == "ini") {
+            for (const char* field : {"newfile", "file", "section", "key"}) {
+                std::string f = field;
+                if (key.compare(0, f.size(), f) != 0) continue;
+                if (IniRecord* r = iniAt(key.substr(f.size()))) {
+                    if (f == "newfile") r->createdFile = value == "1";
+                    else if (f == "file") r->file = value;
+                    else if (f == "section") r->section = value;
+                    else r->key = value;
+                }
+                break;
+            }
         } else if (section == "uninstall" && key == "path") {
             out.uninstallKey = value;
             any = true;
+        } else if (section == "uninstall" && key == "format") {
+            out.format = std::atoi(value.c_str());
         } else if (section == "registry" && key == "path") {
             out.appKey = value;
             any = true;
         }
     }
+    for (const auto& r : ini)
+        if (!r.file.empty() && !r.section.empty() && !r.key.empty()) {
+            out.ini.push_back(r);
+            any = true;
+        }
     return any;
 }
 
@@ -224,6 +260,264 @@ std::string applicationName(const LogContents& log) {
     return log.uninstallKey.substr(n);
 }
 
+bool isRegisteredLog(const std::string& logPath, const LogContents& log) {
+    if (!validUninstallKey(log.uninstallKey)) return false;
+    std::string command;
+    if (!platform().regRead(RegRoot::LocalMachine, log.uninstallKey, "UninstallString", command)) return false;
+    // <system folder>\unsow.exe "<log folder>\install.log": the quoted part.
+    std::size_t open = command.find('"');
+    std::size_t close = open == std::string::npos ? open : command.find('"', open + 1);
+    if (close == std::string::npos) return false;
+    std::string named = command.substr(open + 1, close - open - 1);
+    return lower(normalizePath(named)) == lower(normalizePath(logPath));
+}
+
+namespace {
+
+bool endsWith(const std::string& s, const char* tail) {
+    std::string t = tail;
+    return s.size() >= t.size() && lower(s.substr(s.size() - t.size())) == t;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    return lower(withoutTrailingSlash(a)) == lower(withoutTrailingSlash(b));
+}
+
+bool inList(const std::vector<std::string>& list, const std::string& folder) {
+    for (const auto& f : list)
+        if (sameFolder(normalizePath(f), folder)) return true;
+    return false;
+}
+
+// One removal pass over a log, with the facts its rules need.
+class Removal {
+public:
+    Removal(const LogContents& log, const std::string& logPath, Report& report)
+        : log_(log), logPath_(logPath), report_(report), protected_(protectedFolders()) {
+        installFolder_ = installFolderOf();
+    }
+
+    bool complete() const { return complete_; }
+
+    void files() {
+        for (const auto& raw : log_.placed) {
+            std::string p = normalizePath(raw);
+            if (!isPlainAbsolutePath(p)) {
+                refuse(raw);
+                continue;
+            }
+            if (p.back() == '\\') {  // the program group folder
+                folders_.push_back(p);
+                continue;
+            }
+            if (lower(p) == lower(logPath_)) continue;  // removed last
+            if (platform().folderExists(p)) {
+                folders_.push_back(p + "\\");
+                continue;
+            }
+            if (!mayRemoveFile(p)) {
+                // An older log names what the setup found and kept as well:
+                // outside the install folder it is left alone. A current log
+                // names nothing there, unless someone changed it.
+                if (log_.format < 2) report_.kept.push_back(p);
+                else refuse(raw);
+                continue;
+            }
+            removeFile(p);
+        }
+    }
+
+    // Each key the setup wrote goes; the file only when the setup made it and
+    // nothing else is left in it.
+    void iniKeys() {
+        std::vector<std::string> made;
+        for (const auto& r : log_.ini) {
+            std::string file = normalizePath(r.file);
+            if (!isPlainAbsolutePath(file) || file.back() == '\\') {
+                refuse(r.file);
+                continue;
+            }
+            if (!platform().fileExists(file)) continue;
+            const std::string item = file + " [" + r.section + "] " + r.key;
+            if (profile::removeKey(file, r.section, r.key)) {
+                report_.removed.push_back(item);
+            } else {
+                report_.remaining.push_back(item);
+                complete_ = false;
+            }
+            if (r.createdFile && !inList(made, file)) made.push_back(file);
+        }
+        for (const auto& file : made) {
+            profile::Document d;
+            if (!d.load(file) || d.holdsEntries()) continue;
+            removeFile(file);
+        }
+    }
+
+    // One use fewer of each shared file; the file goes when none is left.
+    void sharedFiles() {
+        Platform& os = platform();
+        for (const auto& raw : log_.shared) {
+            std::string p = normalizePath(raw);
+            if (!isPlainAbsolutePath(p) || p.back() == '\\') {
+                refuse(raw);
+                continue;
+            }
+            // The count is kept under the path as the setup logged it.
+            uint32_t count = 0;
+            if (!os.regReadNumber(RegRoot::LocalMachine, install::kSharedDllsKey, raw, count)) {
+                // Without a count nobody knows who else uses the file.
+                report_.kept.push_back(p);
+                continue;
+            }
+            if (count > 1) {
+                os.regWriteNumber(RegRoot::LocalMachine, install::kSharedDllsKey, raw, count - 1);
+                report_.kept.push_back(p);
+                continue;
+            }
+            os.regDeleteValue(RegRoot::LocalMachine, install::kSharedDllsKey, raw);
+            removeFile(p);
+        }
+    }
+
+    void registry() {
+        Platform& os = platform();
+        if (log_.appKey.empty()) return;
+        if (!validAppKey(log_.appKey)) {
+            refuse("HKLM\\" + log_.appKey);
+            return;
+        }
+        if (!deleteValues(log_.appKey, {"PATH", "VERSION", "NAME", "COMPANY"}, report_)) complete_ = false;
+        if (os.regDeleteEmptyKey(RegRoot::LocalMachine, log_.appKey))
+            report_.removed.push_back("HKLM\\" + log_.appKey);
+        std::vector<std::string> parts = splitParts(log_.appKey);
+        if (parts.size() == 3) {
+            std::string company = parts[0] + "\\" + parts[1];
+            if (os.regDeleteEmptyKey(RegRoot::LocalMachine, company)) report_.removed.push_back("HKLM\\" + company);
+        }
+    }
+
+    // The log stays while something it names is still there, and so does the
+    // uninstall entry that leads to it, so that the uninstaller can run again.
+    void logAndEntry() {
+        Platform& os = platform();
+        if (!report_.remaining.empty()) return;
+        os.deleteFile(logPath_);
+        if (os.fileExists(logPath_)) {
+            report_.remaining.push_back(logPath_);
+            complete_ = false;
+            return;
+        }
+        report_.removed.push_back(logPath_);
+        if (!deleteValues(log_.uninstallKey, {"DisplayName", "UninstallString"}, report_)) complete_ = false;
+        if (os.regDeleteEmptyKey(RegRoot::LocalMachine, log_.uninstallKey))
+            report_.removed.push_back("HKLM\\" + log_.uninstallKey);
+    }
+
+    // Deepest first, each once; only empty ones go, and of a current log only
+    // those the setup created.
+    void folders() {
+        Platform& os = platform();
+        for (const auto& raw : log_.folders) {
+            std::string p = normalizePath(raw);
+            if (!isPlainAbsolutePath(p)) {
+                refuse(raw);
+                continue;
+            }
+            folders_.push_back(p.back() == '\\' ? p : p + "\\");
+        }
+        std::vector<std::string> unique;
+        for (const auto& f : folders_)
+            if (!inList(unique, f)) unique.push_back(f);
+        std::stable_sort(unique.begin(), unique.end(),
+                         [](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
+        for (const auto& f : unique) {
+            std::string p = withoutTrailingSlash(f);
+            if (!os.folderExists(p)) continue;
+            if (isProtected(protected_, p) || !mayRemoveFolder(p)) {
+                report_.kept.push_back(f);
+                continue;
+            }
+            if (os.removeFolder(p)) report_.removed.push_back(f);
+            else report_.kept.push_back(f);
+        }
+    }
+
+private:
+    // The install folder whose files are the application's: the log's own
+    // folder for a current log; for an older one (which lay beside the first
+    // file, wherever that was) the folder the application's key records.
+    // Never a folder of the system or the shell.
+    std::string installFolderOf() const {
+        std::string folder = folderOf(logPath_);
+        if (log_.format < 2) {
+            std::string recorded;
+            if (!validAppKey(log_.appKey) ||
+                !platform().regRead(RegRoot::LocalMachine, log_.appKey, "PATH", recorded))
+                return std::string();
+            recorded = normalizePath(recorded);
+            if (!isPlainAbsolutePath(recorded)) return std::string();
+            folder = withoutTrailingSlash(recorded) + "\\";
+        }
+        if (isProtected(protected_, folder)) return std::string();
+        return folder;
+    }
+
+    static std::string folderOf(const std::string& path) {
+        std::size_t slash = path.rfind('\\');
+        return slash == std::string::npos ? std::string() : withoutTrailingSlash(path.substr(0, slash + 1)) + "\\";
+    }
+
+    bool inInstallFolder(const std::string& path) const {
+        return !installFolder_.empty() && path.size() > installFolder_.size() &&
+               lower(path.substr(0, installFolder_.size())) == lower(installFolder_);
+    }
+
+    bool mayRemoveFile(const std::string& path) const {
+        // No engine has ever logged a path holding ".dll": such a line was
+        // put there by someone else.
+        if (lower(path).find(".dll") != std::string::npos) return false;
+        if (inInstallFolder(path)) return true;
+        if (log_.format < 2) return false;
+        return inList(log_.folders, folderOf(path)) || endsWith(path, ".lnk") || endsWith(path, ".url");
+    }
+
+    bool mayRemoveFolder(const std::string& folder) const {
+        if (log_.format < 2) return inInstallFolder(folder) || sameFolder(folder, installFolder_);
+        return inList(log_.newFolders, folder);
+    }
+
+    void refuse(const std::string& item) {
+        report_.refused.push_back(item);
+        complete_ = false;
+    }
+
+    void removeFile(const std::string& p) {
+        Platform& os = platform();
+        if (!os.fileExists(p)) return;
+        uint32_t attrs = 0;
+        if (os.fileAttributes(p, attrs) && (attrs & kAttrReadOnly))
+            os.setFileAttributes(p, attrs & ~static_cast<uint32_t>(kAttrReadOnly));
+        os.deleteFile(p);
+        if (os.fileExists(p)) {
+            report_.remaining.push_back(p);
+            complete_ = false;
+        } else {
+            report_.removed.push_back(p);
+        }
+    }
+
+    const LogContents& log_;
+    const std::string logPath_;
+    Report& report_;
+    const std::vector<std::string> protected_;
+    std::string installFolder_;
+    std::vector<std::string> folders_;
+    bool complete_ = true;
+};
+
+}  // namespace
+
 Result uninstall(const std::string& logPathRaw, Report& report) {
     report = Report();
     std::string logPath = normalizePath(logPathRaw);
@@ -232,115 +526,19 @@ Result uninstall(const std::string& logPathRaw, Report& report) {
     if (lower(logName) != "install.log" || !isPlainAbsolutePath(logPath)) return Result::BadLog;
     LogContents log;
     if (!readLog(logPath, log)) return Result::BadLog;
-
-    Platform& os = platform();
-    bool complete = true;
-    std::vector<std::string> folders;
-
-    // 1. Files, shortcuts and INI files the setup placed.
-    for (const auto& raw : log.placed) {
-        std::string p = normalizePath(raw);
-        if (!isPlainAbsolutePath(p)) {
-            report.refused.push_back(raw);
-            complete = false;
-            continue;
-        }
-        if (p.back() == '\\') {  // the program group folder
-            folders.push_back(p);
-            continue;
-        }
-        if (lower(p) == lower(logPath)) continue;  // removed last
-        if (os.folderExists(p)) {
-            folders.push_back(p + "\\");
-            continue;
-        }
-        if (!os.fileExists(p)) continue;
-        uint32_t attrs = 0;
-        if (os.fileAttributes(p, attrs) && (attrs & kAttrReadOnly))
-            os.setFileAttributes(p, attrs & ~static_cast<uint32_t>(kAttrReadOnly));
-        os.deleteFile(p);
-        if (os.fileExists(p)) {
-            report.remaining.push_back(p);
-            complete = false;
-        } else {
-            report.removed.push_back(p);
-        }
+    // A log that no uninstall entry leads to may have been written by anyone.
+    if (!isRegisteredLog(logPath, log)) {
+        report.refused.push_back(logPath);
+        return Result::BadLog;
     }
-
-    // 2. The uninstall entry and the application's key: the values the setup
-    // writes, then the key when nothing else is left in it.
-    if (!log.uninstallKey.empty()) {
-        if (!validUninstallKey(log.uninstallKey)) {
-            report.refused.push_back("HKLM\\" + log.uninstallKey);
-            complete = false;
-        } else {
-            if (!deleteValues(log.uninstallKey, {"DisplayName", "UninstallString"}, report))
-                complete = false;
-            if (os.regDeleteEmptyKey(RegRoot::LocalMachine, log.uninstallKey))
-                report.removed.push_back("HKLM\\" + log.uninstallKey);
-        }
-    }
-    if (!log.appKey.empty()) {
-        if (!validAppKey(log.appKey)) {
-            report.refused.push_back("HKLM\\" + log.appKey);
-            complete = false;
-        } else {
-            if (!deleteValues(log.appKey, {"PATH", "VERSION", "NAME", "COMPANY"}, report))
-                complete = false;
-            if (os.regDeleteEmptyKey(RegRoot::LocalMachine, log.appKey))
-                report.removed.push_back("HKLM\\" + log.appKey);
-            std::vector<std::string> parts = splitParts(log.appKey);
-            if (parts.size() == 3) {
-                std::string company = parts[0] + "\\" + parts[1];
-                if (os.regDeleteEmptyKey(RegRoot::LocalMachine, company))
-                    report.removed.push_back("HKLM\\" + company);
-            }
-        }
-    }
-
-    // 3. The log itself, unless something it names is still there: then it
-    // stays, so that the uninstaller can be run again.
-    if (report.remaining.empty()) {
-        os.deleteFile(logPath);
-        if (os.fileExists(logPath)) {
-            report.remaining.push_back(logPath);
-            complete = false;
-        } else {
-            report.removed.push_back(logPath);
-        }
-    }
-
-    // 4. Folders, deepest first, each once; only empty ones go.
-    for (const auto& raw : log.folders) {
-        std::string p = normalizePath(raw);
-        if (!isPlainAbsolutePath(p)) {
-            report.refused.push_back(raw);
-            complete = false;
-            continue;
-        }
-        folders.push_back(p.back() == '\\' ? p : p + "\\");
-    }
-    std::vector<std::string> unique;
-    for (const auto& f : folders) {
-        bool seen = false;
-        for (const auto& u : unique)
-            if (lower(u) == lower(f)) seen = true;
-        if (!seen) unique.push_back(f);
-    }
-    std::stable_sort(unique.begin(), unique.end(),
-                     [](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
-    std::vector<std::string> prot = protectedFolders();
-    for (const auto& f : unique) {
-        std::string p = withoutTrailingSlash(f);
-        if (!os.folderExists(p)) continue;
-        if (isProtected(prot, p)) {
-            report.kept.push_back(f);
-            continue;
-        }
-        if (os.removeFolder(p)) report.removed.push_back(f);
-        else report.kept.push_back(f);
-    }
-    return complete ? Result::Removed : Result::Incomplete;
+    Removal removal(log, logPath, report);
+    removal.files();
+    removal.iniKeys();
+    removal.sharedFiles();
+    removal.registry();
+    removal.logAndEntry();
+    removal.folders();
+    return removal.complete() ? Result::Removed : Result::Incomplete;
 }
 
 bool parseCommandLine(const std::string& commandLine, std::string& logPath, bool& silent) {

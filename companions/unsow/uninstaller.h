@@ -1,8 +1,21 @@
-// The uninstaller's logic: reads an install.log and removes what it names,
-// and nothing else. Files first, then the registry values the setup wrote,
-// then the log itself, then the folders that are empty by then, deepest
-// first. Folders of the system and of the user's shell are never removed,
-// even when the setup recorded them and they happen to be empty.
+// The uninstaller's logic: reads an install.log and removes what the setup
+// created, and nothing else. Files first, then the INI keys, the shared files
+// whose system-wide count drops to 0, the registry values the setup wrote, the
+// log itself, then the folders that are empty by then, deepest first; the
+// uninstall entry last, so that a run that leaves something can be repeated.
+// Folders of the system and of the user's shell are never removed, even when
+// the setup recorded them and they happen to be empty.
+//
+// Which log is trusted: only the one that its uninstall entry (under
+// HKEY_LOCAL_MACHINE, writable by administrators only) names. Within it:
+//   a log of the current kind ([UNINSTALL] FORMAT=2) names only what the
+//     setup created; a file is removed when it lies in the install folder
+//     (the log's own folder), in a folder the setup recorded under [DIR], or
+//     is a shortcut (.lnk, .url);
+//   an older log also names files the setup found and kept, and whole INI
+//     files such as win.ini: only files inside the install folder that the
+//     application's key records (its PATH value) are removed; the rest is
+//     refused and reported.
 #pragma once
 
 #include <string>
@@ -10,12 +23,22 @@
 
 namespace kv::uninstall {
 
-struct LogContents {
-    std::vector<std::string> placed;   // [LOG] values, in file order
-    std::vector<std::string> folders;  // [DIR] values, in file order
-    std::string uninstallKey;          // [UNINSTALL] PATH
-    std::string appKey;                // [REGISTRY] PATH
+struct IniRecord {
+    std::string file, section, key;
+    bool createdFile = false;
 };
+
+struct LogContents {
+    std::vector<std::string> placed;      // [LOG] values, in file order
+    std::vector<std::string> folders;     // [DIR] values, in file order
+    std::vector<std::string> newFolders;  // [NEWDIR] values
+    std::vector<std::string> shared;      // [SHARED] values
+    std::vector<IniRecord> ini;           // [INI] FILE<n>, SECTION<n>, KEY<n>, NEWFILE<n>
+    std::string uninstallKey;             // [UNINSTALL] PATH
+    int format = 1;                       // [UNINSTALL] FORMAT; 1 when missing
+    std::string appKey;                   // [REGISTRY] PATH
+};
+
 
 // Reads the sections of an install log, every key of [LOG] and [DIR]
 // whatever its number (the numbering has gaps). False when the file cannot
@@ -45,6 +68,10 @@ struct Report {
 
 // The application name the log belongs to (last part of [UNINSTALL] PATH).
 std::string applicationName(const LogContents& log);
+
+// True when the uninstall entry the log names points at this very log (its
+// UninstallString carries the log's path).
+bool isRegisteredLog(const std::string& logPath, const LogContents& log);
 
 Result uninstall(const std::string& logPath, Report& report);
 

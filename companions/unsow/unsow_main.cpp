@@ -3,7 +3,8 @@
 // the log names, and says how it went (unless /S). No window of its own.
 //
 // Exit codes: 0 everything named is gone, 1 something named is still there
-// or was refused, 2 no install log given or readable, 3 the user said no.
+// or was refused, 2 no install log given or readable, or one that no
+// uninstall entry leads to, 3 the user said no.
 #include <windows.h>
 
 #include <string>
@@ -49,6 +50,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!kv::uninstall::readLog(logPath, contents)) {
         if (!silent)
             MessageBoxA(nullptr, ("The install log\n\n" + logPath + "\n\ncannot be read.").c_str(),
+                        kCaption, MB_OK | MB_ICONEXCLAMATION);
+        return static_cast<int>(kv::uninstall::Result::BadLog);
+    }
+    if (!kv::uninstall::isRegisteredLog(logPath, contents)) {
+        if (!silent)
+            MessageBoxA(nullptr,
+                        ("The install log\n\n" + logPath +
+                         "\n\nis not the one of an installed application. Nothing was removed.")
+                            .c_str(),
                         kCaption, MB_OK | MB_ICONEXCLAMATION);
         return static_cast<int>(kv::uninstall::Result::BadLog);
     }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -448,14 +449,34 @@ bool SandboxPlatform::saveRegistry() {
     return ok && std::rename(tmp.c_str(), registryFile().c_str()) == 0;
 }
 
+// A number value is kept as its decimal text behind this marker, so that a
+// string read finds it missing, as Windows does for a value of another type.
+const char kNumberMark = '\x02';
+
 bool SandboxPlatform::regRead(RegRoot root, const std::string& key, const std::string& name,
                               std::string& value) {
     auto k = reg_.find(lower(regId(root, key)));
     if (k == reg_.end()) return false;
     auto v = k->second.find(lower(name));
-    if (v == k->second.end()) return false;
+    if (v == k->second.end() || (!v->second.value.empty() && v->second.value[0] == kNumberMark))
+        return false;
     value = v->second.value;
     return true;
+}
+
+bool SandboxPlatform::regReadNumber(RegRoot root, const std::string& key, const std::string& name,
+                                    uint32_t& value) {
+    auto k = reg_.find(lower(regId(root, key)));
+    if (k == reg_.end()) return false;
+    auto v = k->second.find(lower(name));
+    if (v == k->second.end() || v->second.value.empty() || v->second.value[0] != kNumberMark) return false;
+    value = static_cast<uint32_t>(std::strtoul(v->second.value.c_str() + 1, nullptr, 10));
+    return true;
+}
+
+bool SandboxPlatform::regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
+                                     uint32_t value) {
+    return regWrite(root, key, name, std::string(1, kNumberMark) + std::to_string(value));
 }
 
 bool SandboxPlatform::regCreateKey(RegRoot root, const std::string& key) {

@@ -79,6 +79,10 @@ public:
     bool regSubkeys(RegRoot root, const std::string& key, std::vector<std::string>& out) override;
     bool regDeleteValue(RegRoot root, const std::string& key, const std::string& name) override;
     bool regDeleteEmptyKey(RegRoot root, const std::string& key) override;
+    bool regReadNumber(RegRoot root, const std::string& key, const std::string& name,
+                       uint32_t& value) override;
+    bool regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
+                        uint32_t value) override;
 
     bool startProcess(const std::string& commandLine, const std::string& workingDir, ShowMode show,
                       bool wait, uint32_t* exitCode) override;

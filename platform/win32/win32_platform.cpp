@@ -290,6 +290,32 @@ bool Win32Platform::regWrite(RegRoot root, const std::string& key, const std::st
     return rc == ERROR_SUCCESS;
 }
 
+bool Win32Platform::regReadNumber(RegRoot root, const std::string& key, const std::string& name,
+                                  uint32_t& value) {
+    HKEY h;
+    if (RegOpenKeyExA(rootKey(root), keyPath(key).c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, number = 0, size = sizeof number;
+    LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof number) return false;
+    value = number;
+    return true;
+}
+
+bool Win32Platform::regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
+                                   uint32_t value) {
+    HKEY h;
+    if (RegCreateKeyExA(rootKey(root), keyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+        return false;
+    const DWORD number = value;
+    LONG rc = RegSetValueExA(h, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                             sizeof number);
+    RegCloseKey(h);
+    return rc == ERROR_SUCCESS;
+}
+
 bool Win32Platform::regCreateKey(RegRoot root, const std::string& key) {
     HKEY h;
     if (RegCreateKeyExA(rootKey(root), keyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,

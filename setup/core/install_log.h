@@ -1,14 +1,28 @@
 // The install log and the lists behind it: the installed-files list (whose
 // index is the LOG key) and the created-folders list (the DIR key). The log is
-// an INI file written key by key through the profile store, so a write into a
-// folder that does not exist yet is lost while its number stays used, which
-// is what the uninstaller has always been handed.
+// an INI file written key by key through the profile store.
+//
+// The log tells the uninstaller what this setup created, and nothing more:
+//   [DIR]    every folder the setup asked to create (the folders it may touch)
+//   [NEWDIR] those of them that did not exist before (the only ones removed)
+//   [LOG]    files, shortcuts and the program group the setup created, or
+//            replaced inside the install folder; a file kept because it was
+//            there already has a number but no line
+//   [SHARED] files of the Shared DLLs group whose system-wide counter
+//            (SharedDLLs) this installation raised
+//   [INI]    FILE<n>, SECTION<n>, KEY<n>: one key written into an INI file,
+//            and NEWFILE<n>=1 when the setup created that file
+//   [UNINSTALL] FORMAT=2 marks a log of this kind; an older log has none.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace kv::install {
+
+// Where the system counts the users of shared files: one number value per
+// path, under HKEY_LOCAL_MACHINE.
+constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // Fixed capacities of the lists.
 constexpr std::size_t kMaxInstalledFiles = 1200;
@@ -26,15 +40,25 @@ public:
     std::string path() const { return folder_ + "install.log"; }
 
     // A placed file, shortcut, INI file or folder: unless its lower-case form
-    // contains ".dll", kept in the installed-files list and written as the
-    // next LOG line. Returns false for a ".dll" path (nothing kept).
-    bool recordPlaced(const std::string& path);
+    // contains ".dll", kept in the installed-files list and numbered; written
+    // as a LOG line only when the setup created it (`created`). Returns false
+    // for a ".dll" path (nothing kept).
+    bool recordPlaced(const std::string& path, bool created = true);
     // Kept in the list and numbered, but no LOG line (the uninstaller's copy).
     void recordPlacedWithoutLine(const std::string& path);
     // A folder the engine asked to create (ends with a backslash): the next
-    // DIR line, and kept in the list so that it is recorded once.
-    void recordFolder(const std::string& folderWithBackslash);
+    // DIR line, a NEWDIR line too when it did not exist before, and kept in
+    // the list so that it is recorded once.
+    void recordFolder(const std::string& folderWithBackslash, bool created);
     bool folderRecorded(const std::string& folderWithBackslash) const;
+    // A Shared DLLs file whose SharedDLLs counter this installation raised.
+    void recordShared(const std::string& path);
+    // True when the log of an earlier run into the same folder already
+    // counted `path`, so that a repair does not raise the counter twice.
+    bool sharedByEarlierRun(const std::string& path) const;
+    // One INI key written; `createdFile` when the file did not exist before.
+    void recordIniEntry(const std::string& file, const std::string& section, const std::string& key,
+                        bool createdFile);
 
     // Any other key of the log ([UNINSTALL], [CAMINHO], [RTYPE], [REGISTRY]).
     bool write(const std::string& section, const std::string& key, const std::string& value);
@@ -53,6 +77,10 @@ private:
     bool hasFolder_ = false;
     int logCounter_ = 0;
     int dirCounter_ = 0;
+    int newDirCounter_ = 0;
+    int sharedCounter_ = 0;
+    int iniCounter_ = 0;
+    std::vector<std::string> earlierShared_;
     std::vector<std::string> installed_;
     std::vector<std::string> folders_;
 };
@@ -62,5 +90,8 @@ std::string lowerCase(std::string s);
 bool sameText(const std::string& a, const std::string& b);  // ASCII, without regard to case
 std::string fileNamePart(const std::string& path);           // after the last backslash
 std::string folderPart(const std::string& path);             // up to and including the last backslash
+// True when `path` lies below `folder` (with or without its trailing
+// backslash), without regard to case; the folder itself is not below itself.
+bool isBelow(const std::string& path, const std::string& folder);
 
 }  // namespace kv::install

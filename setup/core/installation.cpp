@@ -198,16 +198,14 @@ void Installation::readEntries() {
         e.source = e.internet ? f.source : rec_.tempFolder + f.name;
         e.destination = resolve(f.node, &e.groupCode);
         e.selected = isSelected(f, compact.names);
-        // The log goes beside the first file placed, usually the install folder.
-        if (e.selected && !log_.hasFolder()) log_.setFolder(folderPart(e.destination));
         entries_.push_back(e);
     }
-    if (!log_.hasFolder()) {
-        // Nothing to place: the log, data.tag and the uninstall entry still
-        // need a folder, the install folder.
-        log_.setFolder(rec_.installFolder() + "\\");
-        createFolderLevels(rec_.installFolder() + "\\");
-    }
+    // The log lies in the application's own folder whatever the first file
+    // is: beside a file in a shared folder (the Windows folder, Documents) it
+    // would be shared with other applications or writable by every user.
+    // data.tag goes there too, so the folder is made first.
+    log_.setFolder(rec_.installFolder() + "\\");
+    createFolderLevels(rec_.installFolder() + "\\");
 }
 
 std::vector<std::string> Installation::folderLevels(const std::string& destination) {
@@ -228,11 +226,32 @@ std::vector<std::string> Installation::folderLevels(const std::string& destinati
 }
 
 void Installation::createFolderLevels(const std::string& destination) {
+    Platform& os = platform();
+    std::vector<std::pair<std::string, bool>> levels;  // folder, created now
     for (const auto& level : folderLevels(destination)) {
         if (log_.folderRecorded(level)) continue;
-        platform().createFolder(level.substr(0, level.size() - 1));
-        log_.recordFolder(level);
+        const std::string path = level.substr(0, level.size() - 1);
+        const bool existed = os.folderExists(path);
+        os.createFolder(path);
+        levels.emplace_back(level, !existed && os.folderExists(path));
     }
+    // Recorded once every level exists, so that the lines of the levels above
+    // the install folder reach the log that lies in it.
+    for (const auto& l : levels) log_.recordFolder(l.first, l.second);
+}
+
+void Installation::countSharedUse(const std::string& path, bool existedBefore) {
+    Platform& os = platform();
+    if (!os.fileExists(path)) return;
+    if (!log_.sharedByEarlierRun(path)) {
+        // A file that was there without a count has an owner of its own: it
+        // counts one for that owner, so that removing this application never
+        // takes it away.
+        uint32_t count = 0;
+        if (!os.regReadNumber(RegRoot::LocalMachine, kSharedDllsKey, path, count)) count = existedBefore ? 1 : 0;
+        os.regWriteNumber(RegRoot::LocalMachine, kSharedDllsKey, path, count + 1);
+    }
+    log_.recordShared(path);
 }
 
 void Installation::createFoldersOf(std::size_t index) {
@@ -276,21 +295,31 @@ void Installation::placeEntry(std::size_t index) {
     Platform& os = platform();
     const project::Group& g = groups_[static_cast<std::size_t>(e.groupCode - 1)];
     ui_.statusText(g.status);
+    const bool existed = os.fileExists(e.destination);
     if (e.groupCode == 2) {  // Shared DLLs
         if (lowerCase(e.destination).find("ocx") != std::string::npos) {
             os.copyFile(e.source, e.destination, false);
             registerComponent(e.destination);
         } else {
-            if (!os.fileExists(e.destination)) os.copyFile(e.source, e.destination, false);
+            if (!existed) os.copyFile(e.source, e.destination, false);
             else if (g.alwaysOverwrite() && newerVersion(e.source, e.destination))
                 os.copyFile(e.source, e.destination, false);
             if (g.registers()) registerComponent(e.destination);
         }
-    } else {
-        os.copyFile(e.source, e.destination, !g.alwaysOverwrite());
-        if (g.registers()) registerComponent(e.destination);
+        // Other applications may use the same file: it is counted, not
+        // logged, and the uninstaller removes it when the count reaches 0.
+        countSharedUse(e.destination, existed);
+        log_.recordPlaced(e.destination, false);
+        return;
     }
-    log_.recordPlaced(e.destination);
+    const bool copied = os.copyFile(e.source, e.destination, !g.alwaysOverwrite());
+    if (g.registers()) registerComponent(e.destination);
+    // Only what the setup created is the uninstaller's: a file kept because
+    // it was there, or one replaced outside the application's own folder,
+    // belonged to someone before and stays. Kept files are still numbered,
+    // so that shortcuts find them.
+    const bool ours = copied && (!existed || isBelow(e.destination, rec_.installFolder()));
+    log_.recordPlaced(e.destination, ours);
 }
 
 // --- system changes and finishing ------------------------------------------------
@@ -322,9 +351,12 @@ void Installation::createShortcuts() {
     const std::string programs = os.specialFolder(2);
     // The program group takes the name the wizard's program folder page chose.
     const std::string group = programs + "\\" + (programFolder_.empty() ? rec_.appName : programFolder_);
+    bool groupCreated = false;
     if (!programs.empty()) {
+        const bool existed = os.folderExists(group);
         os.createFolder(group);
-        log_.recordFolder(group + "\\");
+        groupCreated = !existed && os.folderExists(group);
+        log_.recordFolder(group + "\\", groupCreated);
     }
 
     for (const auto& s : folder.shortcuts) {
@@ -352,8 +384,9 @@ void Installation::createShortcuts() {
         }
         if (base.empty()) continue;  // a location the builder never writes, or no such folder
 
+        bool saved = false;
         if (s.folder == "Favorites Folder") {
-            os.createUrlShortcut(linkPath, found);
+            saved = os.createUrlShortcut(linkPath, found);
         } else {
             ShellLink link;
             if (s.folder == "Programs Menu Folder" && found.find("unsow.exe") != std::string::npos) {
@@ -365,13 +398,15 @@ void Installation::createShortcuts() {
                 else if (s.show == "Minimized") link.show = ShowMode::Minimized;
                 link.workingDir = resolve(s.startIn);
             }
-            os.createShellLink(linkPath, link);
+            saved = os.createShellLink(linkPath, link);
         }
-        log_.recordPlaced(linkPath);
+        // A link that could not be saved is not the uninstaller's to remove:
+        // whatever lies at that path is someone else's.
+        log_.recordPlaced(linkPath, saved);
     }
     if (programs.empty()) return;
     if (options_.openProgramGroup) os.shellOpen(group, std::string(), std::string(), ShowMode::Normal);
-    log_.recordPlaced(group + "\\");
+    log_.recordPlaced(group + "\\", groupCreated);
 }
 
 void Installation::registerUninstall() {
@@ -379,6 +414,8 @@ void Installation::registerUninstall() {
     const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + rec_.appName;
     os.regCreateKey(RegRoot::LocalMachine, key);
     log_.write("UNINSTALL", "PATH", key);
+    // Tells the uninstaller that this log names only what the setup created.
+    log_.write("UNINSTALL", "FORMAT", "2");
     os.regWrite(RegRoot::LocalMachine, key, "DisplayName", rec_.appName);
     os.regWrite(RegRoot::LocalMachine, key, "UninstallString",
                 rec_.folders.system + "\\unsow.exe \"" + log_.folder() + "\\install.log\"");
@@ -388,8 +425,7 @@ void Installation::registerUninstall() {
 
 void Installation::copyDataFile() {
     std::string to = rec_.installFolder() + "\\data.tag";
-    platform().copyFile(rec_.dataFile, to, false);
-    log_.recordPlaced(to);
+    log_.recordPlaced(to, platform().copyFile(rec_.dataFile, to, false));
 }
 
 void Installation::writeIniEntries() {
@@ -398,8 +434,12 @@ void Installation::writeIniEntries() {
     for (const auto& e : ini.entries) {
         std::string file = resolve(e.folder + "\\" + e.file);
         std::string value = resolve(e.value);
-        profile::write(file, e.section, e.key, value);
-        log_.recordPlaced(file);
+        // The key is what the setup adds, not the file: the uninstaller takes
+        // the key out again, and the file only when the setup made it and
+        // nothing else is left in it (win.ini stays whatever happens).
+        const bool existed = platform().fileExists(file);
+        if (profile::write(file, e.section, e.key, value)) log_.recordIniEntry(file, e.section, e.key, !existed);
+        log_.recordPlaced(file, false);
     }
 }
 

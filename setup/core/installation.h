@@ -149,6 +149,8 @@ private:
     void enter(Phase p);
     bool isSelected(const project::FileEntry& e, const std::vector<std::string>& compactNames) const;
     void createFolderLevels(const std::string& destination);
+    // Raises the system's SharedDLLs count of a Shared DLLs file and logs it.
+    void countSharedUse(const std::string& path, bool existedBefore);
 
     StartupRecord& rec_;
     InstallUi& ui_;

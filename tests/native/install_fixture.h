@@ -59,6 +59,7 @@ protected:
         platform().regCreateKey(RegRoot::LocalMachine,
                                 "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment");
         platform().regCreateKey(RegRoot::CurrentUser, "Environment");
+        platform().regCreateKey(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs");
         platform().setCurrentFolder("C:\\pkg");
     }
 

@@ -85,25 +85,36 @@ TEST_F(CopyTest, WholeInstallationLogLineForLine) {
 
     EXPECT_EQ(log(), (std::vector<std::string>{
                          "[DIR]",
-                         // 0 and 1 (C:\Program Files\, ...\Acme\) went nowhere: the log's
-                         // folder did not exist yet.
+                         // Every level, also those above the install folder: they
+                         // are recorded once the install folder (and so the log) is there.
+                         "0=C:\\Program Files\\",
+                         "1=C:\\Program Files\\Acme\\",
                          "2=C:\\Program Files\\Acme\\My App\\",
                          "3=C:\\Program Files\\Acme\\My App\\docs\\",
                          "4=C:\\WINDOWS\\",
                          "5=C:\\WINDOWS\\system32\\",
                          "6=C:\\Users\\user\\Start Menu\\Programs\\My App\\",
+                         // Of those, the ones the setup created.
+                         "[NEWDIR]",
+                         "0=C:\\Program Files\\Acme\\",
+                         "1=C:\\Program Files\\Acme\\My App\\",
+                         "2=C:\\Program Files\\Acme\\My App\\docs\\",
+                         "3=C:\\Users\\user\\Start Menu\\Programs\\My App\\",
                          "[LOG]",
                          "0=C:\\Program Files\\Acme\\My App\\app.exe",
                          "1=C:\\Program Files\\Acme\\My App\\docs\\readme.txt",
-                         "2=C:\\WINDOWS\\system32\\comctl.ocx",
-                         // 3 is the uninstaller's copy: numbered, no line
+                         // 2 is the shared comctl.ocx (counted under [SHARED]), 3 the
+                         // uninstaller's copy: numbered, no line
                          "4=C:\\Users\\user\\Start Menu\\Programs\\My App\\My App.lnk",
                          "5=C:\\Users\\user\\Start Menu\\Programs\\My App\\Uninstall My App.lnk",
                          "6=C:\\Users\\user\\Start Menu\\Programs\\My App\\",
                          "7=C:\\Program Files\\Acme\\My App\\data.tag",
-                         "8=C:\\WINDOWS\\app.ini",
+                         // 8 is app.ini: its key is logged under [INI]
+                         "[SHARED]",
+                         "0=C:\\WINDOWS\\system32\\comctl.ocx",
                          "[UNINSTALL]",
                          "PATH=SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\My App",
+                         "FORMAT=2",
                          "[CAMINHO]",
                          "PATH1=",
                          "PATH2=",
@@ -111,10 +122,17 @@ TEST_F(CopyTest, WholeInstallationLogLineForLine) {
                          "PATH4=",
                          "[RTYPE]",
                          "QUELDARA=NAO",
+                         "[INI]",
+                         "FILE0=C:\\WINDOWS\\app.ini",
+                         "SECTION0=Settings",
+                         "KEY0=Path",
+                         "NEWFILE0=1",
                          "[REGISTRY]",
                          "PATH=Software\\Acme\\My App",
                      }));
     EXPECT_EQ(logCounter_, 9);
+    EXPECT_EQ(installed_[2], "C:\\WINDOWS\\system32\\comctl.ocx");
+    EXPECT_EQ(installed_[8], "C:\\WINDOWS\\app.ini");
     EXPECT_EQ(installed_[3], "C:\\WINDOWS\\system32\\unsow.exe");
 
     // Files where they belong; the .dll was copied though it is not logged.
@@ -175,11 +193,11 @@ TEST_F(CopyTest, DllRuleReusesTheSlotAndTheUninstallerLeavesAGap) {
     std::vector<std::string> l = log();
     auto logSection = std::find(l.begin(), l.end(), "[LOG]");
     ASSERT_NE(logSection, l.end());
-    EXPECT_EQ(std::vector<std::string>(logSection, logSection + 6),
+    EXPECT_EQ(std::vector<std::string>(logSection, logSection + 5),
               (std::vector<std::string>{"[LOG]", "0=C:\\Program Files\\Acme\\My App\\a.exe",
                                         "1=C:\\Program Files\\Acme\\My App\\c.exe",
-                                        "3=C:\\Program Files\\Acme\\My App\\data.tag",
-                                        "4=C:\\Program Files\\Acme\\My App\\x.ini", "[UNINSTALL]"}));
+                                        "3=C:\\Program Files\\Acme\\My App\\data.tag", "[UNINSTALL]"}));
+    EXPECT_EQ(logCounter_, 5);  // x.ini took 4 without a line
     // Neither the DLL nor an INI file whose path holds ".dll" is kept.
     for (const auto& p : installed_) EXPECT_EQ(p.find(".dll"), std::string::npos) << p;
     EXPECT_TRUE(platform().fileExists("C:\\Program Files\\Acme\\My App\\odd.dll.ini"));
@@ -235,10 +253,12 @@ TEST_F(CopyTest, OcxInSharedDllsIsReplacedAndRegisteredAlways) {
     ASSERT_EQ(sandbox().launches().size(), 1u);
     EXPECT_EQ(sandbox().launches()[0].commandLine,
               "\"C:\\WINDOWS\\system32\\regsvr32.exe\" /s \"C:\\WINDOWS\\system32\\comctl32.ocx\"");
-    // The log lies beside the first entry: in the system folder.
-    EXPECT_TRUE(platform().fileExists("C:\\WINDOWS\\system32\\install.log"));
+    // The log lies in the install folder, not beside the first entry in the
+    // system folder, where every application would share it.
+    EXPECT_FALSE(platform().fileExists("C:\\WINDOWS\\system32\\install.log"));
+    EXPECT_TRUE(platform().fileExists("C:\\Program Files\\Acme\\My App\\install.log"));
     EXPECT_EQ(reg(RegRoot::LocalMachine, kUninstallKey, "UninstallString"),
-              "C:\\WINDOWS\\system32\\unsow.exe \"C:\\WINDOWS\\system32\\\\install.log\"");
+              "C:\\WINDOWS\\system32\\unsow.exe \"C:\\Program Files\\Acme\\My App\\\\install.log\"");
 }
 
 TEST_F(CopyTest, OtherGroupsOverwriteModeAndRegisterFlag) {
@@ -259,15 +279,22 @@ TEST_F(CopyTest, OtherGroupsOverwriteModeAndRegisterFlag) {
     unpacked("new.txt", "fresh");
     unpacked("win.cfg", "new cfg");
     install();
-    // "Never Overwrite": the existing file stays and is still logged; a
-    // missing one is copied.
+    // "Never Overwrite": the existing file stays and, being the user's, is
+    // not logged (only numbered); a missing one is copied and logged.
     EXPECT_EQ(readFile("C:\\Program Files\\Acme\\My App\\keep.txt"), "old");
     EXPECT_EQ(readFile("C:\\Program Files\\Acme\\My App\\new.txt"), "fresh");
-    // "Always Overwrite" replaces; the register flag "Yes" registers.
+    // "Always Overwrite" replaces; the register flag "Yes" registers. The
+    // file was there before, outside the install folder: not logged.
     EXPECT_EQ(readFile("C:\\WINDOWS\\win.cfg"), "new cfg");
     std::vector<std::string> l = log();
-    EXPECT_NE(std::find(l.begin(), l.end(), "0=C:\\Program Files\\Acme\\My App\\keep.txt"), l.end());
-    EXPECT_NE(std::find(l.begin(), l.end(), "2=C:\\WINDOWS\\win.cfg"), l.end());
+    auto logged = [&](const char* name) {
+        for (const auto& line : l)
+            if (line.find(name) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_FALSE(logged("keep.txt"));
+    EXPECT_NE(std::find(l.begin(), l.end(), "1=C:\\Program Files\\Acme\\My App\\new.txt"), l.end());
+    EXPECT_FALSE(logged("win.cfg"));
     ASSERT_EQ(sandbox().launches().size(), 1u);
     EXPECT_EQ(sandbox().launches()[0].commandLine,
               "\"C:\\WINDOWS\\system32\\regsvr32.exe\" /s \"C:\\WINDOWS\\win.cfg\"");
@@ -281,13 +308,14 @@ TEST_F(CopyTest, FoldersAreCreatedLevelByLevelAndRecordedOnce) {
     for (const char* f : {"a.exe", "b.exe", "c.txt"}) unpacked(f, f);
     install();
     std::vector<std::string> l = lines(readFile("C:\\Program Files\\App\\install.log"));
-    // 0 = C:\Program Files\ is lost (no log folder yet); App and bin once each;
-    // the entry without a group word still gets its (relative) folder.
-    ASSERT_GE(l.size(), 4u);
+    // Every level once; the entry without a group word still gets its
+    // (relative) folder.
+    ASSERT_GE(l.size(), 5u);
     EXPECT_EQ(l[0], "[DIR]");
-    EXPECT_EQ(l[1], "1=C:\\Program Files\\App\\");
-    EXPECT_EQ(l[2], "2=C:\\Program Files\\App\\bin\\");
-    EXPECT_EQ(l[3], "3=Nowhere\\");
+    EXPECT_EQ(l[1], "0=C:\\Program Files\\");
+    EXPECT_EQ(l[2], "1=C:\\Program Files\\App\\");
+    EXPECT_EQ(l[3], "2=C:\\Program Files\\App\\bin\\");
+    EXPECT_EQ(l[4], "3=Nowhere\\");
     EXPECT_TRUE(platform().folderExists("C:\\pkg\\Nowhere"));
     // The entry without a group is neither copied nor logged.
     EXPECT_FALSE(platform().fileExists("C:\\pkg\\Nowhere\\c.txt"));
@@ -337,7 +365,8 @@ TEST_F(CopyTest, ShortcutLocationsAndTargets) {
               std::string::npos);
     EXPECT_NE(sandbox().readLinkFile("C:\\Users\\user\\Start Menu\\Programs\\Startup\\U.lnk").find("app.exe"),
               std::string::npos);
-    // The Quick Launch folder does not exist: the save fails, the path is logged anyway.
+    // The Quick Launch folder does not exist: the save fails, and the path is
+    // not logged (whatever lies there later is not the setup's).
     const std::string quick = "C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\Q.lnk";
     EXPECT_FALSE(platform().fileExists(quick));
     EXPECT_EQ(sandbox().readLinkFile("C:\\Users\\user\\Favorites\\F.url"),
@@ -352,7 +381,7 @@ TEST_F(CopyTest, ShortcutLocationsAndTargets) {
     auto has = [&](const std::string& line) { return std::find(l.begin(), l.end(), line) != l.end(); };
     EXPECT_TRUE(has("2=C:\\Users\\user\\Start Menu\\S.lnk"));
     EXPECT_TRUE(has("3=C:\\Users\\user\\Start Menu\\Programs\\Startup\\U.lnk"));
-    EXPECT_TRUE(has("4=" + quick));
+    EXPECT_FALSE(has("4=" + quick));
     EXPECT_TRUE(has("5=C:\\Users\\user\\Favorites\\F.url"));
     EXPECT_TRUE(has("6=C:\\Users\\user\\Desktop\\Uninstall.lnk"));
     EXPECT_TRUE(has("7=C:\\Users\\user\\Start Menu\\Programs\\My App\\"));
@@ -546,7 +575,7 @@ TEST_F(CopyTest, ProjectWithoutFilesLogsIntoTheInstallFolder) {
     std::vector<std::string> l = log();
     ASSERT_FALSE(l.empty());
     EXPECT_EQ(l[0], "[DIR]");
-    EXPECT_EQ(l[1], "2=C:\\Program Files\\Acme\\My App\\");
+    EXPECT_EQ(l[3], "2=C:\\Program Files\\Acme\\My App\\");
     EXPECT_NE(std::find(l.begin(), l.end(), "1=C:\\Program Files\\Acme\\My App\\data.tag"), l.end());
 }
 

@@ -102,6 +102,16 @@ std::string regValue(HKEY root, const std::string& key, const char* name) {
     return std::string(buf, strnlen(buf, size));
 }
 
+// A number value; -1 when it is missing or of another type.
+long regNumber(HKEY root, const std::string& key, const std::string& name) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return -1;
+    DWORD value = 0, size = sizeof value, type = 0;
+    LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(h);
+    return rc == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long>(value) : -1;
+}
+
 bool keyExists(HKEY root, const std::string& key) {
     HKEY h;
     if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
@@ -186,9 +196,6 @@ protected:
 
     // The builder's install folder with the engines, and a project.
     std::string buildPackage(const std::string& platforms = "All Platforms") {
-        const std::string kest = root_ + "\\kestrova";
-        EXPECT_TRUE(CopyFileA(winPath(KV_HUSHRUN_EXE).c_str(), (kest + "\\hushrun.exe").c_str(), FALSE));
-        EXPECT_TRUE(CopyFileA(winPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
         const std::string src = root_ + "\\src\\";
         EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + "app.exe").c_str(), FALSE));
         EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + shared()).c_str(), FALSE));
@@ -219,11 +226,20 @@ protected:
             "[ENVIR]\r\nTOTAL=1\r\nA0=" + envName() + "\r\nB0=<Install Dir>\\bin\r\nC0=User\r\n"
             "[SYSTEM]\r\n1=0\r\n5=Disabled\r\n6=Disabled\r\n7=" + platforms + "\r\n"
             "[BUILD]\r\n1=Package\r\n3=Silent Install\r\n4=0\r\n";
-        writeText(root_ + "\\proj\\e2e.psi", psi);
+        return buildProject("e2e", psi);
+    }
+
+    // Builds <root>\proj\<name>.psi with the engines of the builder's
+    // install folder; returns the package folder.
+    std::string buildProject(const std::string& name, const std::string& psi) {
+        const std::string kest = root_ + "\\kestrova";
+        EXPECT_TRUE(CopyFileA(winPath(KV_HUSHRUN_EXE).c_str(), (kest + "\\hushrun.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(winPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
+        writeText(root_ + "\\proj\\" + name + ".psi", psi);
         std::string cmd = "\"" + winPath(KV_BUILD_EXE) + "\" --install-folder \"" + kest + "\" --output-root \"" +
-                          root_ + "\\out\" \"" + root_ + "\\proj\\e2e.psi\"";
+                          root_ + "\\out\" \"" + root_ + "\\proj\\" + name + ".psi\"";
         EXPECT_EQ(run(cmd, root_), 0) << cmd;
-        return root_ + "\\out\\e2e Setup";
+        return root_ + "\\out\\" + name + " Setup";
     }
     std::string shared() const { return "kvcore-" + tag_ + ".ver"; }
     std::string ini() const { return "kvcore-" + tag_ + ".ini"; }
@@ -260,26 +276,35 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     EXPECT_EQ(readText(dir + "\\data.tag"), readText(pkg + "\\data.tag"));
 
     // install.log, line for line.
+    const std::string company = special(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\";
     std::vector<std::string> expected = {
         "[DIR]",
+        "0=" + special(CSIDL_PROGRAM_FILES) + "\\",
+        "1=" + company,
         "2=" + dir + "\\",
         "3=" + dir + "\\docs\\",
         "4=" + windowsFolder() + "\\",
         "5=" + sys + "\\",
         "6=" + group + "\\",
+        "[NEWDIR]",
+        "0=" + company,
+        "1=" + dir + "\\",
+        "2=" + dir + "\\docs\\",
+        "3=" + group + "\\",
         "[LOG]",
         "0=" + dir + "\\app.exe",
         "1=" + dir + "\\docs\\readme.txt",
-        "2=" + sharedPath,
         "4=" + group + "\\" + app_ + ".lnk",
         "5=" + group + "\\Uninstall " + app_ + ".lnk",
         "6=" + desktopLink,
         "7=" + url,
         "8=" + group + "\\",
         "9=" + dir + "\\data.tag",
-        "10=" + iniPath,
+        "[SHARED]",
+        "0=" + sharedPath,
         "[UNINSTALL]",
         "PATH=" + uninstallKey(),
+        "FORMAT=2",
         "[CAMINHO]",
         "PATH1=",
         "PATH2=",
@@ -287,6 +312,11 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
         "PATH4=",
         "[RTYPE]",
         "QUELDARA=NAO",
+        "[INI]",
+        "FILE0=" + iniPath,
+        "SECTION0=Paths",
+        "KEY0=Home",
+        "NEWFILE0=1",
         "[REGISTRY]",
         "PATH=Software\\" + company_ + "\\" + app_,
     };
@@ -333,12 +363,20 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     EXPECT_EQ(static_cast<unsigned char>(raw[60]), SW_SHOWMINNOACTIVE);
     EXPECT_EQ(static_cast<unsigned char>(readText(group + "\\" + app_ + ".lnk")[60]), SW_SHOWNORMAL);
 
+    // The shared file was there before without a count: one for its earlier
+    // owner, one for this application.
+    const char* sharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    EXPECT_EQ(regNumber(HKEY_LOCAL_MACHINE, sharedDlls, sharedPath), 2);
+
     // The uninstall entry's own command, silently.
     EXPECT_EQ(run(uninstallString + " /S", "C:\\"), 0);
     for (const std::string& gone :
          {dir + "\\app.exe", dir + "\\docs\\readme.txt", dir + "\\docs", dir + "\\data.tag",
-          dir + "\\install.log", sharedPath, group + "\\" + app_ + ".lnk", group, desktopLink, url, iniPath})
+          dir + "\\install.log", group + "\\" + app_ + ".lnk", group, desktopLink, url, iniPath})
         EXPECT_FALSE(exists(gone)) << gone;
+    // The shared file stays for its earlier owner.
+    EXPECT_TRUE(exists(sharedPath));
+    EXPECT_EQ(regNumber(HKEY_LOCAL_MACHINE, sharedDlls, sharedPath), 1);
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, uninstallKey()));
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, appKey));
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\" + company_));
@@ -349,6 +387,12 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     EXPECT_EQ(regValue(HKEY_CURRENT_USER, "Environment", envName().c_str()), dir + "\\bin");
 
     // Put the prefix back for the next run.
+    DeleteFileA(sharedPath.c_str());
+    HKEY counts;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDlls, 0, KEY_SET_VALUE, &counts) == ERROR_SUCCESS) {
+        RegDeleteValueA(counts, sharedPath.c_str());
+        RegCloseKey(counts);
+    }
     DeleteFileA((dir + "\\lib.dll").c_str());
     RemoveDirectoryA(dir.c_str());
     RemoveDirectoryA((special(CSIDL_PROGRAM_FILES) + "\\" + company_).c_str());
@@ -376,3 +420,92 @@ TEST_F(InstallE2E, ExitCodesOfTheSilentEngine) {
 }
 
 }  // namespace
+
+// Two applications whose first files lie in the Windows folder, one of them
+// finding a document of the user's where it would put its own, both adding
+// a key to win.ini; removed one after the other by their uninstall entries.
+// Then a log that no uninstall entry leads to is refused whole.
+TEST_F(InstallE2E, UninstallRemovesOnlyWhatTheSetupCreated) {
+    const std::string win = windowsFolder();
+    const std::string docs = special(CSIDL_COMMON_DOCUMENTS);
+    const std::string winIni = win + "\\win.ini";
+    const std::string winIniBefore = readText(winIni);
+    const std::string userDoc = docs + "\\kvnotes-" + tag_ + ".txt";
+    writeText(userDoc, "the user's own notes");
+    const std::string src = root_ + "\\src\\";
+    writeText(src + "setup-notes.txt", "the setup's notes");
+    writeText(src + "app.exe", "program");
+
+    struct App {
+        std::string name, cfg, folder, uninstallString;
+    };
+    std::vector<App> apps;
+    for (const char* n : {"Alpha", "Beta"}) {
+        App a;
+        a.name = std::string("Kv ") + n + " " + tag_;
+        a.cfg = std::string("kv") + n + "-" + tag_ + ".cfg";
+        a.folder = special(CSIDL_PROGRAM_FILES) + "\\" + a.name;
+        writeText(src + a.cfg, a.name);
+        std::string psi =
+            "[APPINFO]\r\n1=" + a.name + "\r\n3=1.0\r\n5=<Program Files>\\" + a.name + "\r\nLanguage=English\r\n"
+            "[Windows Directory]\r\n3=Always Overwrite\r\n4=No\r\n"
+            "[Documents Folder]\r\n3=Never Overwrite\r\n4=No\r\n"
+            "[Program Files]\r\n3=Always Overwrite\r\n4=No\r\n"
+            "[FILES]\r\nTOTAL=3\r\n"
+            "PR0=" + a.cfg + "\r\nPA0=" + src + a.cfg + "\r\nON0=Windows Directory\\" + a.cfg + "\\\r\n"
+            "PR1=kvnotes-" + tag_ + ".txt\r\nPA1=" + src + "setup-notes.txt\r\nON1=Documents Folder\\kvnotes-" + tag_ +
+            ".txt\\\r\n"
+            "PR2=app.exe\r\nPA2=" + src + "app.exe\r\nON2=Program Files\\" + a.name + "\\app.exe\\\r\n"
+            "[INI]\r\nTOTAL=1\r\nN10=" + a.name + "\r\nN20=Path\r\nN30=<Install Dir>\r\nN40=win.ini\r\n"
+            "N50=<Windows Directory>\r\n"
+            "[SYSTEM]\r\n1=0\r\n5=Disabled\r\n6=Disabled\r\n7=All Platforms\r\n"
+            "[BUILD]\r\n1=Package\r\n3=Silent Install\r\n4=0\r\n";
+        const std::string pkg = buildProject(n, psi);
+        ASSERT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 0);
+        a.uninstallString = regValue(HKEY_LOCAL_MACHINE,
+                                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + a.name,
+                                     "UninstallString");
+        // Each log in its own install folder, none in the shared Windows folder.
+        EXPECT_EQ(a.uninstallString, systemFolder() + "\\unsow.exe \"" + a.folder + "\\\\install.log\"");
+        EXPECT_TRUE(exists(a.folder + "\\install.log"));
+        EXPECT_EQ(readText(win + "\\" + a.cfg), a.name);
+        apps.push_back(a);
+    }
+    EXPECT_FALSE(exists(win + "\\install.log"));
+    EXPECT_EQ(readText(userDoc), "the user's own notes");
+    char buf[512];
+    GetPrivateProfileStringA(apps[0].name.c_str(), "Path", "", buf, sizeof buf, winIni.c_str());
+    EXPECT_EQ(std::string(buf), apps[0].folder);
+
+    EXPECT_EQ(run(apps[0].uninstallString + " /S", "C:\\"), 0);
+    EXPECT_FALSE(exists(win + "\\" + apps[0].cfg));
+    EXPECT_FALSE(exists(apps[0].folder));
+    EXPECT_EQ(readText(win + "\\" + apps[1].cfg), apps[1].name);
+    EXPECT_TRUE(exists(apps[1].folder + "\\install.log"));
+    GetPrivateProfileStringA(apps[1].name.c_str(), "Path", "", buf, sizeof buf, winIni.c_str());
+    EXPECT_EQ(std::string(buf), apps[1].folder);
+
+    EXPECT_EQ(run(apps[1].uninstallString + " /S", "C:\\"), 0);
+    EXPECT_FALSE(exists(win + "\\" + apps[1].cfg));
+    EXPECT_FALSE(exists(apps[1].folder));
+    // The user's document and win.ini stay; win.ini has lost only the keys.
+    EXPECT_EQ(readText(userDoc), "the user's own notes");
+    ASSERT_TRUE(exists(winIni));
+    for (const App& a : apps) {
+        GetPrivateProfileStringA(a.name.c_str(), "Path", "<gone>", buf, sizeof buf, winIni.c_str());
+        EXPECT_EQ(std::string(buf), "<gone>");
+    }
+    EXPECT_NE(readText(winIni).find(winIniBefore), std::string::npos);
+
+    // A crafted log naming the user's document and a file of the system.
+    const std::string crafted = root_ + "\\install.log";
+    writeText(crafted, "[LOG]\r\n0=" + userDoc + "\r\n1=" + winIni +
+                           "\r\n[UNINSTALL]\r\nPATH=SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                           apps[0].name + "\r\n");
+    EXPECT_EQ(run("\"" + systemFolder() + "\\unsow.exe\" /S \"" + crafted + "\"", "C:\\"), 2);
+    EXPECT_EQ(readText(userDoc), "the user's own notes");
+    EXPECT_TRUE(exists(winIni));
+    EXPECT_TRUE(exists(crafted));
+    DeleteFileA(userDoc.c_str());
+}
+
