@@ -9,7 +9,7 @@ set -euo pipefail
 dir=${1:?usage: check-imports.sh DIR}
 [ -d "$dir" ] || { echo "check-imports: no folder $dir" >&2; exit 1; }
 
-allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|version|wininet|ws2_32|msvcrt|shlwapi|cabinet|wintrust|crypt32|uuid|api-ms-win-crt-[a-z0-9-]+)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|version|wininet|ws2_32|msvcrt|shlwapi|cabinet|wintrust|crypt32|uuid|winmm|api-ms-win-crt-[a-z0-9-]+)\.dll$'
 
 objdump=
 for o in x86_64-w64-mingw32-objdump i686-w64-mingw32-objdump objdump; do

@@ -15,22 +15,10 @@ bool loadResource(HINSTANCE module, int id, Image& out) {
     return decode(static_cast<const uint8_t*>(data), SizeofResource(module, found), out);
 }
 
-namespace {
-
-struct PlayArgs {
-    HWND control;
-    Image image;
-    COLORREF background;
-    HANDLE stopEvent;
-};
-
-// One frame: the canvas over the background into a bitmap of the
-// control's size, then one copy onto the screen, so nothing flickers.
-void drawCanvas(HWND control, const Animation& anim, COLORREF background) {
-    if (!IsWindowVisible(control)) return;
-    RECT rc;
-    GetClientRect(control, &rc);
-    const int w = rc.right, h = rc.bottom;
+// The canvas over the background into a bitmap of the area's size, then
+// one copy onto the device.
+void paintCanvas(HDC dc, const RECT& area, const Animation& anim, COLORREF background) {
+    const int w = area.right - area.left, h = area.bottom - area.top;
     if (w <= 0 || h <= 0) return;
 
     BITMAPINFO bi = {};
@@ -41,13 +29,8 @@ void drawCanvas(HWND control, const Animation& anim, COLORREF background) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC dc = GetDC(control);
-    if (!dc) return;
     HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib) {
-        ReleaseDC(control, dc);
-        return;
-    }
+    if (!dib) return;
     uint32_t* out = static_cast<uint32_t*>(bits);
     const uint32_t ground = (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
     const int ox = (w - anim.width()) / 2, oy = (h - anim.height()) / 2;
@@ -66,10 +49,28 @@ void drawCanvas(HWND control, const Animation& anim, COLORREF background) {
     }
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    BitBlt(dc, area.left, area.top, w, h, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(dib);
+}
+
+namespace {
+
+struct PlayArgs {
+    HWND control;
+    Image image;
+    COLORREF background;
+    HANDLE stopEvent;
+};
+
+void drawCanvas(HWND control, const Animation& anim, COLORREF background) {
+    if (!IsWindowVisible(control)) return;
+    RECT rc;
+    GetClientRect(control, &rc);
+    HDC dc = GetDC(control);
+    if (!dc) return;
+    paintCanvas(dc, rc, anim, background);
     ReleaseDC(control, dc);
 }
 

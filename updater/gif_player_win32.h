@@ -9,6 +9,11 @@
 
 namespace kv::gif {
 
+// Paints the animation's canvas centred in `area` of `dc`, over
+// `background` where the picture is clear or absent, in one copy so that
+// nothing flickers. For a control's own painting (WM_PAINT, WM_DRAWITEM).
+void paintCanvas(HDC dc, const RECT& area, const Animation& anim, COLORREF background);
+
 // The GIF resource `id` of type "GIF" in `module`; false when it is missing
 // or not a picture.
 bool loadResource(HINSTANCE module, int id, Image& out);

@@ -215,38 +215,44 @@ void CPreparation::onTimer(UINT_PTR id) {
     }
 }
 
-// Advanced mode: the multimedia player from the temporary folder, before the
-// wizard, with the setup data file's path; this window waits for it. Without
-// a player configured ([SPLASH] 1 not "1") the window closes as in normal mode.
-void CPreparation::runPlayer() {
-    if (profile::read(rec_.dataFile, project::kSplash, "1", project::kSplashFlagSize) != "1") return;
-    const std::string player = rec_.tempFolder + "KestrovaMM.exe";
-    // No formatted printing here: the compact engine links this window too,
-    // and the C library's printf would add some 27 KB to it.
-    std::string line = "BEFORE \"" + rec_.dataFile + "\"";
+bool runSplashPlayer(const std::string& tempFolder, const std::string& arguments, HWND window,
+                     const bool* stop) {
+    const std::string player = tempFolder + "KestrovaMM.exe";
+    std::string line = arguments;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
     if (!CreateProcessA(player.c_str(), &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
-        return;
+        return false;
     CloseHandle(pi.hThread);
-    // Keep this window painting while the player runs.
-    while (!cancelled_ &&
+    // Keep the window painting while the player runs.
+    while (!(stop && *stop) &&
            MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(m.wParam));
                 CloseHandle(pi.hProcess);
-                return;
+                return true;
             }
-            if (!IsDialogMessageA(hwnd(), &m)) {
+            if (!window || !IsDialogMessageA(window, &m)) {
                 TranslateMessage(&m);
                 DispatchMessageA(&m);
             }
         }
     }
     CloseHandle(pi.hProcess);
+    return true;
+}
+
+// Advanced mode: the multimedia player from the temporary folder, before the
+// wizard, with the setup data file's path; this window waits for it. Without
+// a player configured ([SPLASH] 1 not "1") the window closes as in normal mode.
+void CPreparation::runPlayer() {
+    if (profile::read(rec_.dataFile, project::kSplash, "1", project::kSplashFlagSize) != "1") return;
+    // No formatted printing here: the compact engine links this window too,
+    // and the C library's printf would add some 27 KB to it.
+    runSplashPlayer(rec_.tempFolder, "BEFORE \"" + rec_.dataFile + "\"", hwnd(), &cancelled_);
 }
 
 bool CPreparation::onCommand(int id, int code, HWND) {

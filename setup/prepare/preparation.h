@@ -82,6 +82,14 @@ private:
     HANDLE splashThread_ = nullptr;
 };
 
+// Starts the multimedia player `<tempFolder>KestrovaMM.exe` with `arguments`
+// as its whole command line (no program name), detached, and waits for it to
+// end while the thread's windows go on painting (`window`'s dialog keys
+// included). Stops waiting as soon as `*stop` is set. False when the player
+// could not be started.
+bool runSplashPlayer(const std::string& tempFolder, const std::string& arguments, HWND window,
+                     const bool* stop = nullptr);
+
 // The splash picture window's state, shared with its thread.
 enum SplashState { kSplashOpening = 0, kSplashUp = 1, kSplashClose = 2 };
 

@@ -2,6 +2,7 @@
 
 #include "common/language_keys.h"
 #include "platform/platform.h"
+#include "setup/prepare/preparation.h"
 #include "setup/wizard/resource.h"
 #include "ui/message_box.h"
 
@@ -203,6 +204,12 @@ void CWizard::cancelOrFinish() {
 
 void CWizard::finish() {
     Engine& e = engine();
+    // The after-install window comes first; the wizard has done its part.
+    const std::string after = wizard::afterPlayerArguments(e.data, e.rec.preview, e.rec.dataFile, e.rec.installFolder());
+    if (!after.empty()) {
+        show(false);
+        prepare::runSplashPlayer(e.rec.tempFolder, after, hwnd());
+    }
     const wizard::FinishPlan plan =
         wizard::finishPlan(e.dialog, e.readmeTick, e.runTick, e.rec.installFolder(), e.readmeName(),
                            e.data.get(project::kAppInfo, "2", project::kValueSize));

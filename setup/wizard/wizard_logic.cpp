@@ -185,6 +185,14 @@ FinishPlan finishPlan(const project::Dialog& d, bool readmeTick, bool runTick,
     return plan;
 }
 
+std::string afterPlayerArguments(const profile::Document& data, bool preview, const std::string& packageDataFile,
+                                 const std::string& installFolder) {
+    if (data.get(project::kMainWindow, "ADVANCED", project::kSplashFlagSize) != "1" ||
+        data.get(project::kSplash, "6", project::kSplashFlagSize) != "1")
+        return std::string();
+    return "AFTER \"" + (preview ? packageDataFile : installFolder + "\\data.tag") + "\"";
+}
+
 CompleteBoxes completeBoxes(const project::Dialog& d) {
     CompleteBoxes b;
     if (d.engineComplete(1)) return b;

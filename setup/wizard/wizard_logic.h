@@ -123,6 +123,13 @@ struct CompleteBoxes {
     bool run = false;
 };
 CompleteBoxes completeBoxes(const project::Dialog& d);
+// The multimedia player's after-install window, which Finish shows before
+// anything else it does: in advanced mode ([MAINWINDOW] ADVANCED) when
+// [SPLASH] 6 is "1". The player's command line, "AFTER \"<data file>\"" with
+// the data.tag the installation left in the install folder (a preview
+// places nothing: the package's own then); empty when the window is not used.
+std::string afterPlayerArguments(const profile::Document& data, bool preview, const std::string& packageDataFile,
+                                 const std::string& installFolder);
 
 // The file-name part of [APPINFO] 2 (after the last backslash or slash).
 std::string fileNamePart(const std::string& path);
