@@ -4,6 +4,7 @@
 // the settings key and the companions' command lines looked at.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
@@ -456,6 +457,70 @@ TEST_F(BuilderTest, NewProjectThroughTheChooserIsSavedBuiltAndInstalled) {
         SHSetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", REG_SZ, org, orgSize);
     else
         SHDeleteValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization");
+}
+
+// The message box of the builder's dialogs ("Kestrova", as the build
+// dialog): found by its text control.
+HWND messageBoxOf(DWORD pid) {
+    for (HWND w : topWindows(pid))
+        if (className(w) == "#32770" && GetDlgItem(w, 0xFFFF)) return w;
+    return nullptr;
+}
+
+TEST_F(BuilderTest, PreviewRunsTheBuiltSetupAndRemovesIt) {
+    setSetting("PATHSETUP", "C:\\kvbuilder\\Setups");
+    CreateDirectoryA("C:\\kvbuilder\\Setups", nullptr);
+    CreateDirectoryA("C:\\kvbuilder\\src", nullptr);
+    writeFile("C:\\kvbuilder\\src\\walk.txt", "walk\r\n");
+    writeFile(install("walk.psi"), std::string(kWalkProject) +
+                                       "[FILES]\r\nPR0=walk.txt\r\nPA0=C:\\kvbuilder\\src\\walk.txt\r\n"
+                                       "ON0=Program Files\\Walkers\\Walk App\\walk.txt\\\r\nTOTAL=1\r\n"
+                                       "[DIALOG]\r\n0=1\r\n");  // the Welcome page
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    // Build Setup, the tree's last node.
+    HWND tree = child(main, 1013);
+    const LPARAM last = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_LASTVISIBLE, 0);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, last);
+    ASSERT_TRUE(waitTitle(main, "Build Setup"));
+    ASSERT_TRUE(visible(child(main, kPreview)));
+
+    // A Build first: the first Preview after it warns once.
+    command(main, kToolBuild);
+    HWND build = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        build = findTop(builder_.pid(), "Kestrova", "#32770");
+        return build && text(child(build, kBuildTitle)) == "Build Complete!";
+    }, 120000));
+    click(child(build, kBuildOk));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(build); }, kStep));
+    const std::string setup = "C:\\kvbuilder\\Setups\\walk Setup\\setup.exe";
+    ASSERT_NE(readFile(setup), "<missing>");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        click(child(main, kPreview));
+        if (round == 0) {
+            HWND box = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (box = messageBoxOf(builder_.pid())) != nullptr; }, kStep));
+            EXPECT_EQ(messageBoxText(box), "Preview will overwrite your current setup files.\nAfter run preview, you "
+                                           "will need to click 'Build Button' again.");
+            click(child(box, IDOK));
+        }
+        // The package's setup.exe runs while the builder waits minimised.
+        HWND wizard = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (wizard = FindWindowA("#32770", "Walk App - Kestrova")) != nullptr; },
+                              60000));
+        EXPECT_EQ(messageBoxOf(builder_.pid()), nullptr);  // no second warning
+        EXPECT_TRUE(waitUntil([&] { return IsIconic(main) != FALSE; }, kStep));
+        closeWindow(wizard);  // the close box ends setup at once
+        ASSERT_TRUE(waitUntil([&] { return !IsWindow(wizard); }, kStart));
+        EXPECT_TRUE(waitUntil([&] { return readFile(setup) == "<missing>"; }, kStart));
+        EXPECT_TRUE(waitUntil([&] { return !IsIconic(main); }, kStep));
+    }
+    EXPECT_NE(readFile(install("walk.psi")).find("Preview=YES"), std::string::npos);
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
 TEST_F(BuilderTest, LoadProjectBringsTheChooserBackWithAProjectAddedMeanwhile) {
