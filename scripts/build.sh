@@ -2,7 +2,8 @@
 # Builds the whole suite and runs its main job:
 #   1. prepares the machine (packages, Wine template) when needed,
 #   2. builds the native tree and both Windows trees,
-#   3. installs them as dist/native, dist/x86_64 and dist/i686,
+#   3. installs them as dist/native, dist/x86_64 and dist/i686 (dist/native
+#      with the i686 Windows programs beside kestrova-build),
 #   4. builds the example project into a package.
 # Options: --no-example  skip step 4;  --no-setup  skip step 1.
 set -euo pipefail
@@ -38,6 +39,20 @@ for name in i686 x86_64 native; do
   ninja -C "build/$name" -j "$jobs"
   rm -rf "dist/$name"
   cmake --install "build/$name" --prefix "dist/$name" >/dev/null
+done
+
+# kestrova-build looks for the setup engines, unsow.exe and freshet.exe beside
+# itself. The native tree builds no Windows program, so the native builder
+# gets the shipped (i686) ones: without them a build with its default options
+# would make a package that cannot install.
+for f in dist/i686/*.exe; do
+  case "$(basename "$f")" in
+    kestrova-build.exe) ;;
+    *) cp "$f" dist/native/ ;;
+  esac
+done
+for f in setup.exe wrenwide.exe wrenlet.exe hushrun.exe unsow.exe; do
+  [ -f "dist/native/$f" ] || { echo "build: dist/native has no $f" >&2; exit 1; }
 done
 
 if [ -x scripts/check-imports.sh ]; then

@@ -119,6 +119,7 @@ const char* const kSoundBeforeMissing = "Sound not found (before install)...";
 const char* const kSplashAfterMissing = "Splash Bitmap/Animation not found (after install)...";
 const char* const kSoundAfterMissing = "Sound not found (after install)...";
 const char* const kPlayerMissing = "Kestrova Multimidia not found, please contact Corvantis.";
+const char* const kTooManyFilesMessage = "Kestrova only support 1000 files. Operation Canceled.";
 const char* const kSplashBitmapMissing =
     "Splash Screen not found...\n\n"
     "Please click 'Main Window' in tree view,\n"
@@ -288,10 +289,13 @@ bool BuildPipeline::prepareOutputFolder() {
         return false;
     }
     platform().deleteFile(probe);
-
-    deleteFilesIn(folder);
-    deleteFilesIn(folder + storedCase(folder, "KESTROVA", true) + sep);
     return true;
+}
+
+void BuildPipeline::emptyOutputFolder() {
+    const std::string& folder = shared_.outputFolder;
+    deleteFilesIn(folder);
+    deleteFilesIn(folder + storedCase(folder, "KESTROVA", true) + folder.back());
 }
 
 bool BuildPipeline::checkSourceFits(const std::string& displayName, const std::string& entry,
@@ -339,7 +343,12 @@ bool BuildPipeline::appendSplashWindow(const project::Splash& splash,
 bool BuildPipeline::collectSources() {
     status(BuildText::Validating);
     const profile::Document doc = loadProject();
-    // At most the files page's 1,000 entries are read.
+    // The files page holds at most 1,000 files; a project edited elsewhere
+    // to list more would lose the rest from the package without a word.
+    if (project::number(doc.get(project::kFiles, project::kTotal)) > kMaxProjectFiles) {
+        error(kTooManyFilesMessage, BuildFailure::NothingToBuild);
+        return false;
+    }
     project::Files files;
     project::loadFiles(doc, files, project::Reader::Builder);
     if (files.entries.empty()) {
@@ -414,12 +423,17 @@ bool BuildPipeline::checkSplashBitmap() {
         error(kSplashBitmapMissing, BuildFailure::Source, bitmap);
         return false;
     }
-    const std::string target = shared_.outputFolder + "setup.bmp";
-    if (!platform().copyFile(bitmap, target, false)) host_.copyFailed(bitmap, target);
     return true;
 }
 
 void BuildPipeline::beginFirstPass() {
+    emptyOutputFolder();
+    project::MainWindow mainWindow;
+    project::loadMainWindow(loadProject(), mainWindow, project::Reader::Builder);
+    if (!mainWindow.bitmap.empty()) {
+        const std::string target = shared_.outputFolder + "setup.bmp";
+        if (!platform().copyFile(mainWindow.bitmap, target, false)) host_.copyFailed(mainWindow.bitmap, target);
+    }
     status(BuildText::Compacting);
     shared_.cabinetSize = kFirstPassCabinetSize;
     shared_.multi = 0;
@@ -470,16 +484,22 @@ void BuildPipeline::makeSingleImage() {
     std::vector<DirEntry> entries;
     platform().listFolder(folder, entries);
     int added = 0;
+    bool whole = true;  // every package file is in the image
     for (const auto& e : entries) {
         if (e.isDirectory || equalsNoCase(e.name, "install.exe")) continue;
-        if (added == kMaxImageFiles) break;
-        if (image->addFile((folder + e.name).c_str())) ++added;
+        if (added < kMaxImageFiles && image->addFile((folder + e.name).c_str())) ++added;
+        else whole = false;
     }
     singleImagePath_ = folder + projectNameBase() + ".exe";
-    singleImageResult_ = sfx::writeImageWithStub(*image, sfx::kStubResourceId,
-                                                 singleImagePath_.c_str(),
-                                                 nullptr, nullptr);
-    // The image replaces these whether or not it could be written.
+    singleImageResult_ = whole ? sfx::writeImageWithStub(*image, sfx::kStubResourceId, singleImagePath_.c_str(),
+                                                         nullptr, nullptr)
+                               : sfx::kOpenFailed;
+    if (singleImageResult_ != sfx::kSuccess) {
+        // A truncated image cannot start; the package files it would have
+        // replaced stay, so the folder still holds a package that installs.
+        platform().deleteFile(singleImagePath_);
+        return;
+    }
     for (const char* name : {"setup.exe", "data.tag", "file1.cab", "language.tag", "setup.bmp"})
         platform().deleteFile(folder + storedCase(folder, name));
 }

@@ -64,6 +64,9 @@ extern const char* const kSplashAfterMissing;
 extern const char* const kSoundAfterMissing;
 extern const char* const kPlayerMissing;
 extern const char* const kSplashBitmapMissing;
+// The files page's limit message, also shown by a build of a project that
+// lists more than kMaxProjectFiles files.
+extern const char* const kTooManyFilesMessage;
 // The file-not-found message of step 2 for one project file.
 std::string fileNotFoundMessage(const std::string& displayName, const std::string& sourceEntry);
 // A source that a cabinet cannot hold: larger than the format's folder limit.
@@ -129,7 +132,7 @@ enum class PollResult {
 // apart (kestrova-build's exit codes). The message was shown already.
 enum class BuildFailure {
     None,
-    NothingToBuild,  // [FILES] TOTAL is 0
+    NothingToBuild,  // [FILES] TOTAL is 0, or more than the 1,000 files a project holds
     Source,          // a source is missing, too large for a cabinet, or its path too long
     OutputFolder,    // the package folder cannot be made or written
     Compression,     // the compression worker failed
@@ -157,7 +160,11 @@ public:
     bool prepareOutputFolder();  // step 1
     bool collectSources();       // step 2
     bool checkSplashBitmap();    // step 3
-    void beginFirstPass();       // step 4 (the worker is started by the caller)
+    // Step 4 (the worker is started by the caller). Only here, once every
+    // check has passed, is the previous package removed from the output
+    // folder and the splash bitmap copied in: a build that a check stops
+    // leaves the previous package as it was.
+    void beginFirstPass();
 
     // Runs the compression worker on the shared state, synchronously, on the
     // calling thread (the dialog calls it on its worker thread).
@@ -221,6 +228,7 @@ private:
     bool appendSplashWindow(const project::Splash& splash, const project::Splash::Window& window,
                             const char* pictureMessage, const char* soundMessage);
     void makeSingleImage();
+    void emptyOutputFolder();
 
     BuildHost& host_;
     BuildSettings settings_;

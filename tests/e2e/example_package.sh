@@ -92,6 +92,7 @@ grep -q "error: .*/install/setup.exe not found" "$work/stderr2.txt" || fail "no 
 [ ! -e "$pkg/setup.exe" ] || fail "setup.exe left from the earlier build"
 
 # --- a missing source ends the build with the build's own message -----------------
+before=$(cd "$pkg" && ls -A && cat data.tag | md5sum)
 rm "$files/docs/changes.txt"
 "$builder" --install-folder "$work/install" --output-root "$work/out" "$project" \
   > "$work/stdout3.txt" 2> "$work/stderr3.txt"
@@ -99,7 +100,8 @@ rc=$?
 [ $rc -ne 0 ] || fail "missing source: exit 0"
 grep -q "ERROR: FILE NOT FOUND!" "$work/stderr3.txt" || fail "no file-not-found message"
 grep -q "^Path:$files/docs/changes.txt\$" "$work/stderr3.txt" || fail "message does not name the path"
-[ -z "$(ls -A "$pkg")" ] || fail "the stopped build left files in the package folder"
+# The checks come before the package folder is emptied: the previous package stays.
+[ "$(cd "$pkg" && ls -A && cat data.tag | md5sum)" = "$before" ] || fail "the stopped build changed the previous package"
 
 # --- usage errors ---------------------------------------------------------------------
 "$builder" > /dev/null 2>&1

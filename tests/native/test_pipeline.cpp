@@ -137,31 +137,75 @@ std::string randomBytes(size_t n, unsigned seed) {
 
 // --- step 1 and the nothing-to-build end ---------------------------------------
 
-TEST_F(PipelineTest, ProjectWithoutFilesLeavesOnlyTheEmptiedFolder) {
-    // Leftovers of an earlier build: files are deleted, subfolders stay.
+// A build that one of its checks stops leaves the previous package as it
+// was: the output folder is emptied only once every check has passed.
+TEST_F(PipelineTest, ABuildThatACheckStopsLeavesThePreviousPackage) {
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup"));
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\KESTROVA"));
+    const std::vector<std::string> previous = {"data.tag", "file1.CAB", "language.tag", "setup.bmp", "setup.exe"};
+    for (const auto& f : previous) writeFile(kOut + f, "previous " + f);
+    writeFile(std::string(kOut) + "KESTROVA\\welcome.tag", "previous");
+    const std::string a = source("a.txt", "a");
+
+    std::string many = "[FILES]\r\nTOTAL=1001\r\n";
+    for (int i = 0; i < 1001; ++i) {
+        const std::string n = std::to_string(i);
+        many += "PR" + n + "=a.txt\r\nPA" + n + "=" + a + "\r\nON" + n + "=Program Files\\" + n + "\\a.txt\\\r\n";
+    }
+    struct Case {
+        const char* what;
+        std::string project;
+        const char* message;  // the start of the message shown
+    } cases[] = {
+        {"no files", "[FILES]\r\nTOTAL=0\r\n", "Nothing to build!"},
+        {"no TOTAL", "[FILES]\r\n", "Nothing to build!"},
+        {"missing source", "[FILES]\r\nTOTAL=1\r\nPR0=gone.txt\r\nPA0=C:\\src\\gone.txt\r\n",
+         "ERROR: FILE NOT FOUND!"},
+        {"missing splash bitmap",
+         "[FILES]\r\nTOTAL=1\r\nPR0=a.txt\r\nPA0=" + a + "\r\n[MAINWINDOW]\r\n2=C:\\src\\none.bmp\r\n",
+         "Splash Screen not found..."},
+        {"1,001 files", many, "Kestrova only support 1000 files. Operation Canceled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.messages.clear();
+        writeFile(kProject, c.project);
+        EXPECT_EQ(build(), BuildOutcome::Stopped);
+        ASSERT_EQ(host_.messages.size(), 1u);
+        EXPECT_EQ(host_.messages[0].text.rfind(c.message, 0), 0u) << host_.messages[0].text;
+        EXPECT_EQ(filesIn(kOut), previous);
+        for (const auto& f : previous) EXPECT_EQ(readFile(kOut + f), "previous " + f);
+        EXPECT_EQ(readFile(std::string(kOut) + "KESTROVA\\welcome.tag"), "previous");
+    }
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::NothingToBuild);
+}
+
+// A build that gets past its checks replaces the files of the previous one;
+// subfolders and their files other than KESTROVA's stay.
+TEST_F(PipelineTest, ABuildReplacesThePreviousPackageFiles) {
     ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup"));
     ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\KESTROVA"));
     ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\keep"));
-    writeFile(std::string(kOut) + "file1.CAB", "old cabinet");
+    writeFile(std::string(kOut) + "file2.CAB", "old cabinet");
     writeFile(std::string(kOut) + "setup.exe", "old engine");
     writeFile(std::string(kOut) + "KESTROVA\\welcome.tag", "old");
     writeFile(std::string(kOut) + "keep\\mine.txt", "kept");
+    writeProject({{"a.txt", source("a.txt", "a")}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "language.tag", "setup.exe"}));
+    EXPECT_EQ(readFile(std::string(kOut) + "setup.exe"), "ENGINE setup.exe");
+    EXPECT_TRUE(filesIn(std::string(kOut) + "KESTROVA\\").empty());
+    EXPECT_EQ(readFile(std::string(kOut) + "keep\\mine.txt"), "kept");
+}
 
-    for (const char* total : {"0", ""}) {
-        SCOPED_TRACE(std::string("TOTAL=") + total);
-        host_.messages.clear();
-        writeProject({}, {{"FILES", {{"TOTAL", total}}}, {"DIALOG", {{"DS1", "C:\\src\\none.txt"}}}});
-        EXPECT_EQ(build(), BuildOutcome::Stopped);
-        ASSERT_EQ(host_.messages.size(), 1u);
-        EXPECT_EQ(host_.messages[0].text,
-                  "Nothing to build!\n\nClick 'Components and Files' in treeview, then\n"
-                  "drag and drop some files in File Groups.");
-        EXPECT_EQ(host_.messages[0].kind, MessageKind::Error);
-        EXPECT_TRUE(filesIn(kOut).empty());
-        EXPECT_TRUE(filesIn(std::string(kOut) + "KESTROVA\\").empty());
-        EXPECT_EQ(readFile(std::string(kOut) + "keep\\mine.txt"), "kept");
-    }
-    EXPECT_EQ(host_.statuses.back(), "Validating Data...");
+// The files page's limit is the build's too: 1,000 files build.
+TEST_F(PipelineTest, AThousandFilesBuild) {
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string a = source("a.txt", "a");
+    for (int i = 0; i < kMaxProjectFiles; ++i) files.push_back({"a.txt", a});
+    writeProject(files);
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(pipeline_->sources().size(), static_cast<size_t>(kMaxProjectFiles) + 1);  // + unsow.exe
 }
 
 // --- the main path -------------------------------------------------------------
@@ -582,6 +626,18 @@ TEST_F(PipelineTest, SingleImageReplacesThePackageFiles) {
             EXPECT_EQ(bytes, "ENGINE setup.exe");
         }
     }
+}
+
+// An image that cannot be written replaces nothing: the folder keeps the
+// package that installs, and no truncated image is left behind.
+TEST_F(PipelineTest, SingleImageThatCannotBeWrittenLeavesThePackage) {
+    writeProject({{"a.txt", source("a.txt", "alpha")}}, {{"BUILD", {{"1", "Single Image"}}}});
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup"));
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\Demo.exe"));  // the image cannot be created
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(pipeline_->singleImageResult(), sfx::kWriteFailed);
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "language.tag", "setup.exe"}));
+    EXPECT_EQ(readFile(std::string(kOut) + "setup.exe"), "ENGINE setup.exe");
 }
 
 TEST_F(PipelineTest, ProjectNameLosesItsLastFourCharactersWhateverTheyAre) {
