@@ -79,6 +79,11 @@ public:
     virtual std::string environment(const std::string& name) = 0;
     // A new unique file name in `folder` with `prefix`; empty on failure.
     virtual std::string tempFileName(const std::string& folder, const std::string& prefix) = 0;
+    // Creates a new folder with a unique name beginning with `prefix` in
+    // `parent` that only the current user (and the administrators and the
+    // system) can write or read; returns its path without a trailing
+    // backslash, empty on failure.
+    virtual std::string createPrivateFolder(const std::string& parent, const std::string& prefix) = 0;
 
     // --- files and folders ----------------------------------------------
     virtual bool fileExists(const std::string& path) = 0;  // a file, not a folder
@@ -97,6 +102,11 @@ public:
     virtual bool fileDosTime(const std::string& path, uint16_t& date, uint16_t& time) = 0;
     virtual bool setFileDosTime(const std::string& path, uint16_t date, uint16_t time) = 0;
     virtual bool fileVersion(const std::string& path, FileVersion& out) = 0;
+    // Opens a file for reading so that nobody can write, rename or delete it
+    // until releaseFile(): what is checked is then what is started. 0 when
+    // the file cannot be opened so.
+    virtual intptr_t holdFile(const std::string& path) = 0;
+    virtual void releaseFile(intptr_t hold) = 0;
 
     // --- registry (string values) ---------------------------------------
     virtual bool regRead(RegRoot root, const std::string& key, const std::string& name,

@@ -8,7 +8,8 @@
 
 namespace kv::freshet {
 
-bool WinTrustVerifier::trusted(const std::string& path) {
+bool WinTrustVerifier::signer(const std::string& path, std::string& name) {
+    name.clear();
     int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
     if (n <= 0) return false;
     std::vector<wchar_t> wide(n);
@@ -36,6 +37,14 @@ bool WinTrustVerifier::trusted(const std::string& path) {
         CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
         const DWORD untrusted = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN;
         ok = signer && signer->pChainContext && !(signer->pChainContext->TrustStatus.dwErrorStatus & untrusted);
+        // The signer's own certificate is the first of its chain.
+        CRYPT_PROVIDER_CERT* cert = ok ? WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+        char subject[256] = {};
+        if (cert && cert->pCert &&
+            CertGetNameStringA(cert->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, subject, sizeof subject) > 1)
+            name = subject;
+        else
+            ok = false;
     }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &policy, &data);

@@ -3,13 +3,15 @@
 #include <process.h>
 #include <wininet.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "updater/url.h"
 
 namespace kv::freshet {
 
-bool WinInetVersionSource::fetch(const std::string& url, std::string& text) {
+bool WinInetVersionSource::fetch(const std::string& url, std::string& text, int& status) {
+    status = 0;
     download::Url parsed;
     if (!download::parseUrl(url, parsed)) return false;
     HINTERNET inet = InternetOpenA(kCheckUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
@@ -19,6 +21,9 @@ bool WinInetVersionSource::fetch(const std::string& url, std::string& text) {
         InternetCloseHandle(inet);
         return false;
     }
+    char code[32] = {};
+    DWORD codeSize = sizeof code;
+    status = HttpQueryInfoA(file, HTTP_QUERY_STATUS_CODE, code, &codeSize, nullptr) ? std::atoi(code) : 0;
     char buf[kVersionBytes];
     DWORD got = 0;
     if (!InternetReadFile(file, buf, sizeof buf, &got)) got = 0;

@@ -11,7 +11,7 @@ namespace kv::freshet {
 // most kVersionBytes bytes. Only http and https addresses are opened.
 class WinInetVersionSource : public VersionSource {
 public:
-    bool fetch(const std::string& url, std::string& text) override;
+    bool fetch(const std::string& url, std::string& text, int& status) override;
 };
 
 // The questions as system message boxes.
@@ -31,10 +31,11 @@ bool startVersionCheck(const Settings& settings, volatile LONG* state, CheckProm
 
 // WinVerifyTrust with the generic Authenticode policy, no user interface, no
 // revocation look-up: true only for a file whose signature is valid and
-// chains to a trusted root.
+// chains to a trusted root; the signer is its certificate's simple display
+// name (the subject's common name).
 class WinTrustVerifier : public SignatureVerifier {
 public:
-    bool trusted(const std::string& path) override;
+    bool signer(const std::string& path, std::string& name) override;
 };
 
 }  // namespace kv::freshet

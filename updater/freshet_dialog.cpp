@@ -96,6 +96,10 @@ void CUpdateDialog::startDownload() {
     setItemText(IDC_MESSAGE, kTextDownloadProgress);
     setItemText(IDC_STATUS, kTextDownloading);
     startTimer(kDownloadTimer, 3000);
+    if (!privateFolder_ && !(privateFolder_ = usePrivatePatchFolder(settings_))) {
+        downloadFailed();
+        return;
+    }
     download::DownloadJob job;
     job.address = settings_.patchUrl;
     job.folder = settings_.tempFolder;

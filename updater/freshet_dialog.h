@@ -33,6 +33,7 @@ private:
 
     Settings settings_;
     int downloadState_ = kDownloadNotDone;
+    bool privateFolder_ = false;  // the patch folder only this user can write is made
     ui::HeaderBand band_;
     gif::Player player_;
     HICON bigIcon_ = nullptr;

@@ -99,6 +99,14 @@ bool loadSettings(const std::string& commandLine, Settings& out) {
     s.versionUrl = profile::read(s.dataFile, "FRESHET", "2");
     s.patchUrl = profile::read(s.dataFile, "FRESHET", "3");
     s.patchHash = profile::read(s.dataFile, "FRESHET", "4");
+    s.publisher = profile::read(s.dataFile, "FRESHET", "5");
+    const std::string program = profile::read(s.dataFile, "APPINFO", "2");
+    const size_t programCut = program.find_last_of("\\/");
+    const std::string programName = programCut == std::string::npos ? program : program.substr(programCut + 1);
+    const size_t dataCut = s.dataFile.find_last_of("\\/");
+    if (!programName.empty())
+        s.installedProgram = (dataCut == std::string::npos ? std::string() : s.dataFile.substr(0, dataCut + 1)) +
+                             programName;
     s.installedVersion = readInstalledVersion(s.company, s.appName);
     s.tempFolder = cut(platform().tempFolder(), kFolderChars);
     if (!s.tempFolder.empty() && s.tempFolder.back() != '\\') s.tempFolder += '\\';
@@ -134,10 +142,14 @@ double versionNumber(const std::string& text) {
 
 int runVersionCheck(const Settings& settings, VersionSource& source, CheckPrompts& prompts) {
     std::string text;
-    if (!source.fetch(settings.versionUrl, text)) {
+    int status = 0;
+    if (!source.fetch(settings.versionUrl, text, status)) {
         prompts.cantConnect();
         return kCheckEnded;
     }
+    // An error page is no version file: "404 Not Found" must not read as
+    // version 404.
+    if (status != 200) return kCheckNoVersionText;
     // The text ends where the bytes read end, or at a NUL among them.
     text = cut(text.substr(0, text.find('\0')), kVersionBytes);
     if (text.empty()) return kCheckNoVersionText;
@@ -186,6 +198,9 @@ std::string refusalText(PatchVerdict v) {
         case PatchVerdict::Signed:
         case PatchVerdict::HashMatched:
             return std::string();
+        case PatchVerdict::UnknownSigner:
+            return std::string("The downloaded patch is signed by someone who is neither the publisher named "
+                               "for this application nor the signer of the installed program.") + tail;
         case PatchVerdict::NotVerifiable:
             return std::string("The downloaded patch could not be verified: it has no valid digital "
                                "signature and no checksum is published for it.") + tail;
@@ -202,25 +217,49 @@ std::string refusalText(PatchVerdict v) {
 
 PatchVerdict verifyPatch(const Settings& settings, SignatureVerifier& verifier) {
     if (settings.patchFileName.empty()) return PatchVerdict::Unreadable;
-    if (verifier.trusted(settings.patchPath)) return PatchVerdict::Signed;
-    std::string digest;
-    if (!sha256File(settings.patchPath, digest)) return PatchVerdict::Unreadable;
     std::string published = trim(settings.patchHash);
-    if (published.empty()) return PatchVerdict::NotVerifiable;
+    if (published.empty()) {
+        std::string signer;
+        if (!verifier.signer(settings.patchPath, signer)) {
+            return platform().fileExists(settings.patchPath) ? PatchVerdict::NotVerifiable
+                                                             : PatchVerdict::Unreadable;
+        }
+        const std::string publisher = trim(settings.publisher);
+        if (!publisher.empty() && signer == publisher) return PatchVerdict::Signed;
+        std::string installedSigner;
+        if (!settings.installedProgram.empty() && verifier.signer(settings.installedProgram, installedSigner) &&
+            installedSigner == signer)
+            return PatchVerdict::Signed;
+        return PatchVerdict::UnknownSigner;
+    }
     if (published.size() != 64) return PatchVerdict::BadPublishedHash;
     for (size_t i = 0; i < published.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(published[i]);
         if (!std::isxdigit(c)) return PatchVerdict::BadPublishedHash;
         published[i] = static_cast<char>(std::tolower(c));
     }
+    std::string digest;
+    if (!sha256File(settings.patchPath, digest)) return PatchVerdict::Unreadable;
     return published == digest ? PatchVerdict::HashMatched : PatchVerdict::HashMismatch;
 }
 
 PatchVerdict startPatch(const Settings& settings, SignatureVerifier& verifier, bool& opened) {
     opened = false;
+    if (settings.patchFileName.empty()) return PatchVerdict::Unreadable;
+    const intptr_t hold = platform().holdFile(settings.patchPath);
+    if (!hold) return PatchVerdict::Unreadable;
     PatchVerdict v = verifyPatch(settings, verifier);
     if (patchMayStart(v)) opened = platform().shellOpen(settings.patchPath, "", "", ShowMode::Normal);
+    platform().releaseFile(hold);
     return v;
+}
+
+bool usePrivatePatchFolder(Settings& settings) {
+    const std::string folder = platform().createPrivateFolder(settings.tempFolder, "freshet-");
+    if (folder.empty()) return false;
+    settings.tempFolder = folder + "\\";
+    settings.patchPath = settings.tempFolder + settings.patchFileName;
+    return true;
 }
 
 }  // namespace kv::freshet

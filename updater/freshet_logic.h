@@ -48,6 +48,8 @@ struct Settings {
     std::string versionUrl;   // [FRESHET] 2
     std::string patchUrl;     // [FRESHET] 3
     std::string patchHash;    // [FRESHET] 4: SHA-256 of the patch, hex
+    std::string publisher;    // [FRESHET] 5: the name the patch's signing certificate gives its signer
+    std::string installedProgram;  // the data file's folder + the file name of [APPINFO] 2 (empty without one)
     std::string installedVersion;
     std::string tempFolder;   // ends with a backslash
     std::string patchFileName;
@@ -84,8 +86,9 @@ double versionNumber(const std::string& text);
 class VersionSource {
 public:
     virtual ~VersionSource() = default;
-    // False when the address cannot be opened.
-    virtual bool fetch(const std::string& url, std::string& text) = 0;
+    // False when the address cannot be opened. `status` is the answer's HTTP
+    // status (200 when the address is no HTTP address).
+    virtual bool fetch(const std::string& url, std::string& text, int& status) = 0;
 };
 
 // The two questions the check puts to the user.
@@ -118,13 +121,20 @@ std::string closeToInstallText(const std::string& appName);
 class SignatureVerifier {
 public:
     virtual ~SignatureVerifier() = default;
-    virtual bool trusted(const std::string& path) = 0;
+    // True when the file carries a valid signature that chains to a trusted
+    // root; `signer` is then the signing certificate's subject name.
+    virtual bool signer(const std::string& path, std::string& signer) = 0;
+    bool trusted(const std::string& path) {
+        std::string name;
+        return signer(path, name);
+    }
 };
 
 enum class PatchVerdict {
-    Signed,            // a valid Authenticode signature
+    Signed,            // a valid signature by the publisher or by the installed program's signer
     HashMatched,       // SHA-256 equals [FRESHET] 4
     NotVerifiable,     // no valid signature and no hash published
+    UnknownSigner,     // a valid signature, but by someone who speaks for neither
     HashMismatch,
     BadPublishedHash,  // [FRESHET] 4 is not 64 hex digits
     Unreadable,        // the downloaded file cannot be read
@@ -134,13 +144,22 @@ bool patchMayStart(PatchVerdict v);
 // The message shown when a patch is refused (empty for the verdicts that start it).
 std::string refusalText(PatchVerdict v);
 
-// A patch may start when its signature is valid or its SHA-256 equals the
-// published hash (hex, case does not matter).
+// A published hash decides alone: the patch may start when its SHA-256
+// equals it (hex, case does not matter). Without one, a valid signature
+// counts only when its signer is the publisher the data file names or the
+// signer of the installed program: anyone can buy a certificate.
 PatchVerdict verifyPatch(const Settings& settings, SignatureVerifier& verifier);
 
 // Verifies the patch once more and opens it with the shell's default action
 // when it passes; the verdict tells what happened (nothing is started when
-// patchMayStart(verdict) is false). `opened` reports the shell's answer.
+// patchMayStart(verdict) is false). `opened` reports the shell's answer. The
+// patch is held open, so that nobody can write, rename or delete it, from
+// before the check until the shell has started it.
 PatchVerdict startPatch(const Settings& settings, SignatureVerifier& verifier, bool& opened);
+
+// Moves the patch into a new folder of the temporary folder that only the
+// current user can write (made once per run), so that no other user can put
+// a file where the patch is checked and started. False when none can be made.
+bool usePrivatePatchFolder(Settings& settings);
 
 }  // namespace kv::freshet

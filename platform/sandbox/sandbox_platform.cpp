@@ -227,6 +227,29 @@ std::string SandboxPlatform::tempFileName(const std::string& folder, const std::
     return std::string();
 }
 
+std::string SandboxPlatform::createPrivateFolder(const std::string& parent, const std::string& prefix) {
+    std::string base = parent;
+    char sep = (root_.empty() || (!base.empty() && base[0] == '/')) ? '/' : '\\';
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += sep;
+    for (int attempt = 0; attempt < 65535; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%.8s%08X", prefix.c_str(), ++tempCounter_);
+        if (::mkdir(hostPath(base + name).c_str(), 0700) == 0) return base + name;
+        if (errno != EEXIST) return std::string();
+    }
+    return std::string();
+}
+
+intptr_t SandboxPlatform::holdFile(const std::string& path) {
+    // The host has no sharing modes: the hold keeps the file open only.
+    FILE* f = std::fopen(hostPath(path).c_str(), "rb");
+    return reinterpret_cast<intptr_t>(f);
+}
+
+void SandboxPlatform::releaseFile(intptr_t hold) {
+    if (hold) std::fclose(reinterpret_cast<FILE*>(hold));
+}
+
 bool SandboxPlatform::fileExists(const std::string& path) {
     struct stat st;
     return !path.empty() && statPath(hostPath(path), st) && S_ISREG(st.st_mode);

@@ -55,6 +55,7 @@ public:
     std::string moduleFileName() override;
     std::string environment(const std::string& name) override;
     std::string tempFileName(const std::string& folder, const std::string& prefix) override;
+    std::string createPrivateFolder(const std::string& parent, const std::string& prefix) override;
 
     bool fileExists(const std::string& path) override;
     bool folderExists(const std::string& path) override;
@@ -70,6 +71,8 @@ public:
     bool fileDosTime(const std::string& path, uint16_t& date, uint16_t& time) override;
     bool setFileDosTime(const std::string& path, uint16_t date, uint16_t time) override;
     bool fileVersion(const std::string& path, FileVersion& out) override;
+    intptr_t holdFile(const std::string& path) override;
+    void releaseFile(intptr_t hold) override;
 
     bool regRead(RegRoot root, const std::string& key, const std::string& name,
                  std::string& value) override;

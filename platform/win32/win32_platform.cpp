@@ -4,7 +4,9 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <sddl.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace kv {
@@ -121,6 +123,38 @@ std::string Win32Platform::tempFileName(const std::string& folder, const std::st
     return buf;
 }
 
+std::string Win32Platform::createPrivateFolder(const std::string& parent, const std::string& prefix) {
+    // Full control for the user, the administrators and the system only; the
+    // protected list inherits nothing from a temporary folder others can write.
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::string();
+    char buf[256];
+    DWORD size = 0;
+    char* sidText = nullptr;
+    if (GetTokenInformation(token, TokenUser, buf, sizeof buf, &size))
+        ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buf)->User.Sid, &sidText);
+    CloseHandle(token);
+    if (!sidText) return std::string();
+    const std::string sddl = std::string("D:P(A;OICI;FA;;;") + sidText + ")(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+    LocalFree(sidText);
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, FALSE};
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
+                                                              &sa.lpSecurityDescriptor, nullptr))
+        return std::string();
+    std::string base = parent;
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+    std::string made;
+    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 1000 && made.empty(); ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%.8s%08lX", prefix.c_str(), static_cast<unsigned long>(seed + attempt * 7919u));
+        if (CreateDirectoryA((base + name).c_str(), &sa)) made = base + name;
+        else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    LocalFree(sa.lpSecurityDescriptor);
+    return made;
+}
+
 // --- files and folders -------------------------------------------------------
 
 bool Win32Platform::fileExists(const std::string& path) {
@@ -154,6 +188,18 @@ bool Win32Platform::moveFile(const std::string& from, const std::string& to) {
     // volume); on one volume it is the plain rename that saves rely on.
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) !=
            FALSE;
+}
+
+intptr_t Win32Platform::holdFile(const std::string& path) {
+    // Sharing read only: writes, renames and deletes by anyone fail while
+    // the handle is open; readers (the checks, the loader) still get in.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<intptr_t>(h);
+}
+
+void Win32Platform::releaseFile(intptr_t hold) {
+    if (hold) CloseHandle(reinterpret_cast<HANDLE>(hold));
 }
 
 bool Win32Platform::deleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }

@@ -2,6 +2,9 @@
 // verification before a patch is started; SHA-256 against known vectors.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -161,10 +164,12 @@ TEST(FreshetVersion, ReadAsAtofReadsThem) {
 class FakeSource : public VersionSource {
 public:
     bool ok = true;
+    int status = 200;
     std::string text, asked;
-    bool fetch(const std::string& url, std::string& out) override {
+    bool fetch(const std::string& url, std::string& out, int& answer) override {
         asked = url;
         out = text;
+        answer = status;
         return ok;
     }
 };
@@ -187,9 +192,14 @@ TEST(FreshetVersion, CheckStates) {
         bool yes;
         int state;
         bool offered;
+        int status = 200;
     };
     const Case cases[] = {
         {"2.0", "1.9", true, kCheckDownloadWanted, true},
+        // an error page is no version file, whatever number it begins with
+        {"404 Not Found", "1.0", true, kCheckNoVersionText, false, 404},
+        {"503", "1.0", true, kCheckNoVersionText, false, 503},
+        {"2.0", "1.0", true, kCheckNoVersionText, false, 302},
         {"2.0", "1.9", false, kCheckEnded, true},
         {"2.10", "2.9", true, kCheckNoUpdate, false},  // numeric: 2.10 is 2.1
         {"1.5", "1.5", true, kCheckNoUpdate, false},
@@ -209,6 +219,7 @@ TEST(FreshetVersion, CheckStates) {
         s.installedVersion = c.installed;
         FakeSource src;
         src.text = c.published;
+        src.status = c.status;
         FakePrompts prompts;
         prompts.answer = c.yes;
         EXPECT_EQ(runVersionCheck(s, src, prompts), c.state);
@@ -250,13 +261,17 @@ TEST(FreshetVersion, TimerOneTable) {
 
 // --- patch verification ----------------------------------------------------
 
+// Signers by path; a path without one carries no valid signature.
 class FakeVerifier : public SignatureVerifier {
 public:
-    bool signedOk = false;
+    std::map<std::string, std::string> signers;
     std::vector<std::string> asked;
-    bool trusted(const std::string& path) override {
+    bool signer(const std::string& path, std::string& name) override {
         asked.push_back(path);
-        return signedOk;
+        auto it = signers.find(path);
+        if (it == signers.end()) return false;
+        name = it->second;
+        return true;
     }
 };
 
@@ -278,32 +293,78 @@ TEST_F(PatchTest, VerdictTable) {
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::string wrong = rightHash;
     wrong[10] = wrong[10] == '0' ? '1' : '0';
+    const std::string program = "C:\\Program Files\\Widget\\widget.exe";
     struct Case {
-        bool signedOk;
+        const char* patchSigner;    // null: no valid signature
+        const char* programSigner;  // the installed program's
+        const char* publisher;      // [FRESHET] 5
         std::string hash;
         PatchVerdict verdict;
     };
     const Case cases[] = {
-        {false, rightHash, PatchVerdict::HashMatched},
-        {false, upper, PatchVerdict::HashMatched},
-        {false, " " + rightHash + " ", PatchVerdict::HashMatched},
-        {false, wrong, PatchVerdict::HashMismatch},
-        {false, "", PatchVerdict::NotVerifiable},
-        {false, rightHash.substr(1), PatchVerdict::BadPublishedHash},
-        {false, rightHash.substr(0, 63) + "g", PatchVerdict::BadPublishedHash},
-        {true, "", PatchVerdict::Signed},
-        {true, wrong, PatchVerdict::Signed},
+        {nullptr, nullptr, "", rightHash, PatchVerdict::HashMatched},
+        {nullptr, nullptr, "", upper, PatchVerdict::HashMatched},
+        {nullptr, nullptr, "", " " + rightHash + " ", PatchVerdict::HashMatched},
+        {nullptr, nullptr, "", wrong, PatchVerdict::HashMismatch},
+        {nullptr, nullptr, "", "", PatchVerdict::NotVerifiable},
+        {nullptr, nullptr, "", rightHash.substr(1), PatchVerdict::BadPublishedHash},
+        {nullptr, nullptr, "", rightHash.substr(0, 63) + "g", PatchVerdict::BadPublishedHash},
+        // a published hash decides alone, whoever signed the file
+        {"Acme Corp", "Acme Corp", "Acme Corp", wrong, PatchVerdict::HashMismatch},
+        {"Acme Corp", nullptr, "Acme Corp", "", PatchVerdict::Signed},
+        {"Acme Corp", "Acme Corp", "", "", PatchVerdict::Signed},
+        {"Acme Corp", nullptr, "", "", PatchVerdict::UnknownSigner},
+        {"Mallory Ltd", "Acme Corp", "Acme Corp", "", PatchVerdict::UnknownSigner},
+        {"acme corp", "Acme Corp", "", "", PatchVerdict::UnknownSigner},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.hash);
-        verifier.signedOk = c.signedOk;
+        SCOPED_TRACE(c.hash + " / " + (c.patchSigner ? c.patchSigner : "unsigned"));
+        verifier.signers.clear();
+        if (c.patchSigner) verifier.signers[settings.patchPath] = c.patchSigner;
+        if (c.programSigner) verifier.signers[program] = c.programSigner;
+        settings.installedProgram = program;
+        settings.publisher = c.publisher;
         settings.patchHash = c.hash;
         PatchVerdict v = verifyPatch(settings, verifier);
         EXPECT_EQ(v, c.verdict);
         EXPECT_EQ(patchMayStart(v), v == PatchVerdict::Signed || v == PatchVerdict::HashMatched);
         EXPECT_EQ(refusalText(v).empty(), patchMayStart(v));
     }
-    EXPECT_EQ(verifier.asked.back(), "C:\\Temp\\patch.exe");
+}
+
+TEST_F(PatchTest, SettingsNameThePublisherAndTheInstalledProgram) {
+    writeFile("C:\\App\\data.tag",
+              "[APPINFO]\r\n1=Widget\r\n2=C:\\dev\\bin\\widget.exe\r\n[FRESHET]\r\n5=Acme Corp\r\n");
+    ASSERT_TRUE(platform().setCurrentFolder("C:\\App"));
+    Settings s;
+    ASSERT_TRUE(loadSettings("freshet.exe", s));
+    EXPECT_EQ(s.publisher, "Acme Corp");
+    EXPECT_EQ(s.installedProgram, "C:\\App\\widget.exe");
+    // A project written on Linux names the program with slashes.
+    writeFile("C:\\App\\data.tag", "[APPINFO]\r\n2=/home/dev/bin/widget.exe\r\n");
+    ASSERT_TRUE(loadSettings("freshet.exe", s));
+    EXPECT_EQ(s.installedProgram, "C:\\App\\widget.exe");
+    writeFile("C:\\App\\data.tag", "[APPINFO]\r\n1=Widget\r\n");
+    ASSERT_TRUE(loadSettings("freshet.exe", s));
+    EXPECT_EQ(s.installedProgram, "");
+}
+
+// The patch goes into a folder of its own that only this user can open, a
+// new one for each run.
+TEST_F(PatchTest, PatchFolderIsPrivateAndNew) {
+    settings.tempFolder = "C:\\Temp\\";
+    ASSERT_TRUE(usePrivatePatchFolder(settings));
+    const std::string first = settings.tempFolder;
+    EXPECT_EQ(first.rfind("C:\\Temp\\freshet-", 0), 0u) << first;
+    EXPECT_EQ(settings.patchPath, first + "patch.exe");
+    struct stat st;
+    ASSERT_EQ(::stat(platform().hostPath(first).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    settings.tempFolder = "C:\\Temp\\";
+    ASSERT_TRUE(usePrivatePatchFolder(settings));
+    EXPECT_NE(settings.tempFolder, first);
+    settings.tempFolder = "C:\\NoSuchFolder\\";
+    EXPECT_FALSE(usePrivatePatchFolder(settings));
 }
 
 TEST_F(PatchTest, MissingPatchIsUnreadable) {

@@ -388,7 +388,7 @@ TEST_F(FreshetWin32Test, VersionCheckAgainstTheServer) {
         {url("/v/equal.txt"), true, freshet::kCheckNoUpdate, 0, 0},
         {url("/v/empty.txt"), true, freshet::kCheckNoVersionText, 0, 0},
         {url("/v/long.txt"), true, freshet::kCheckNoUpdate, 0, 0},
-        {url("/v/missing.txt"), true, freshet::kCheckNoUpdate, 0, 0},  // the error page reads as 0
+        {url("/v/missing.txt"), true, freshet::kCheckNoVersionText, 0, 0},  // 404: no version file
         {"http://kv-no-such-host.invalid/v.txt", true, freshet::kCheckEnded, 0, 1},
         {"", true, freshet::kCheckEnded, 0, 1},
     };
@@ -406,11 +406,24 @@ TEST_F(FreshetWin32Test, VersionCheckSendsTalmundAndReadsTenBytes) {
                               "3.000000000001"}});
     freshet::WinInetVersionSource source;
     std::string text;
-    ASSERT_TRUE(source.fetch(url("/version.txt", server.port()), text));
+    int status = 0;
+    ASSERT_TRUE(source.fetch(url("/version.txt", server.port()), text, status));
     EXPECT_EQ(text, "3.00000000");
+    EXPECT_EQ(status, 200);
     std::string req = server.request();
     EXPECT_EQ(req.rfind("GET /version.txt HTTP/1.1\r\n", 0), 0u) << req;
     EXPECT_NE(req.find("User-Agent: Talmund\r\n"), std::string::npos) << req;
+}
+
+// A missing version file answers with an error page: its status says so.
+TEST_F(FreshetWin32Test, VersionCheckReportsTheStatus) {
+    OneShotServer server({{0, "HTTP/1.1 404 Not Found\r\nContent-Length: 13\r\nConnection: close\r\n\r\n"
+                              "404 Not Found"}});
+    freshet::WinInetVersionSource source;
+    std::string text;
+    int status = 0;
+    ASSERT_TRUE(source.fetch(url("/version.txt", server.port()), text, status));
+    EXPECT_EQ(status, 404);
 }
 
 // Only refusals are checked here: Wine takes its trusted roots from the host's
@@ -467,6 +480,73 @@ TEST_F(FreshetWin32Test, PatchStartsOnlyWithTheRightHash) {
         if (!marked) Sleep(100);
     }
     EXPECT_TRUE(marked) << "the verified patch did not run";
+}
+
+// Someone who can write the patch's folder tries to swap the file between
+// the check and the start: while the patch is held, neither a write, a
+// rename nor a delete gets through, and the file started is the one checked.
+class SwappingVerifier : public freshet::SignatureVerifier {
+public:
+    explicit SwappingVerifier(const std::string& patch) : patch_(patch) {}
+    bool signer(const std::string& path, std::string&) override {
+        HANDLE h = CreateFileA(patch_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+        wrote = h != INVALID_HANDLE_VALUE;
+        if (wrote) CloseHandle(h);
+        renamed = MoveFileA(patch_.c_str(), (patch_ + ".old").c_str()) != FALSE;
+        deleted = DeleteFileA(patch_.c_str()) != FALSE;
+        ++checks;
+        return false;
+    }
+    bool wrote = true, renamed = true, deleted = true;
+    int checks = 0;
+
+private:
+    std::string patch_;
+};
+
+TEST_F(FreshetWin32Test, ThePatchCannotBeSwappedBetweenTheCheckAndTheStart) {
+    freshet::Settings s;
+    s.tempFolder = folder_ + "\\";
+    ASSERT_TRUE(freshet::usePrivatePatchFolder(s)) << GetLastError();
+    s.patchFileName = "held.cmd";
+    s.patchPath = s.tempFolder + s.patchFileName;
+    const std::string patch = "@echo off\r\necho held> \"%~dp0held.txt\"\r\n";
+    writeAll(s.patchPath, patch);
+    s.patchHash = Sha256::hex(patch);
+    SwappingVerifier swapper(s.patchPath);
+    bool opened = false;
+    // The hash decides, so the verifier is not asked: ask it by hand while
+    // the file is held, as the check would.
+    const intptr_t hold = machine_.holdFile(s.patchPath);
+    ASSERT_NE(hold, 0);
+    std::string ignored;
+    swapper.signer(s.patchPath, ignored);
+    EXPECT_FALSE(swapper.wrote);
+    EXPECT_FALSE(swapper.renamed);
+    EXPECT_FALSE(swapper.deleted);
+    machine_.releaseFile(hold);
+
+    EXPECT_EQ(freshet::startPatch(s, swapper, opened), freshet::PatchVerdict::HashMatched);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(readAll(s.patchPath), patch);
+    bool marked = false;
+    for (int i = 0; i < 100 && !marked; ++i) {
+        marked = machine_.fileExists(s.tempFolder + "held.txt");
+        if (!marked) Sleep(100);
+    }
+    EXPECT_TRUE(marked) << "the held patch did not run";
+
+    // Without a published hash the signature check runs under the hold.
+    s.patchHash.clear();
+    EXPECT_EQ(freshet::startPatch(s, swapper, opened), freshet::PatchVerdict::NotVerifiable);
+    EXPECT_GE(swapper.checks, 2);
+    EXPECT_FALSE(swapper.wrote);
+    EXPECT_FALSE(swapper.renamed);
+    EXPECT_FALSE(swapper.deleted);
+    EXPECT_EQ(readAll(s.patchPath), patch);
+    // Released afterwards: the folder's owner may remove it.
+    EXPECT_TRUE(DeleteFileA(s.patchPath.c_str()));
 }
 
 }  // namespace

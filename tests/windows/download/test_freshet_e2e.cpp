@@ -93,8 +93,25 @@ protected:
         d.set("FRESHET", "3", web_.url("/slow/" + std::to_string(patchPause()) + "/" + patchName_));
         if (!patchHash.empty()) d.set("FRESHET", "4", patchHash);
         ASSERT_TRUE(d.save(folder_ + "\\data.tag"));
-        DeleteFileA((tempFolder() + patchName_).c_str());
-        DeleteFileA(marker().c_str());
+        // Each run downloads into a new folder of its own: earlier ones go.
+        for (const auto& f : patchFolders()) removeTree(f);
+    }
+    // The folders freshet made for its patches in the temporary folder.
+    static std::vector<std::string> patchFolders() {
+        std::vector<std::string> out;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((tempFolder() + "freshet-*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return out;
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out.push_back(tempFolder() + fd.cFileName);
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return out;
+    }
+    // Where this run's patch was downloaded (empty before the download).
+    std::string patchPath() const {
+        const auto folders = patchFolders();
+        return folders.size() == 1 ? folders[0] + "\\" + patchName_ : std::string();
     }
     // The installed version; empty: no key at all.
     void installed(const std::string& version) {
@@ -116,7 +133,7 @@ protected:
         const size_t pieces = patchBytes().size() / 2048 + 1;
         return static_cast<int>(3000 / pieces) + 1;
     }
-    std::string marker() const { return tempFolder() + patchName_ + ".txt"; }
+    std::string marker() const { return patchPath().empty() ? std::string("<no patch>") : patchPath() + ".txt"; }
 
     void start() {
         ASSERT_TRUE(program_.start(g_freshet, folder_));
@@ -243,7 +260,7 @@ TEST_F(FreshetTest, OfferedPatchIsDownloadedAfterARetryCheckedAndStarted) {
     EXPECT_EQ(rate.compare(rate.size() - 4, 4, "/Sec"), 0) << rate;
     EXPECT_GT(position, 0);
     EXPECT_EQ(messageBoxText(close), "Please close Fresh App to install patch...");
-    EXPECT_EQ(readBytes(tempFolder() + patchName_), patchBytes());
+    EXPECT_EQ(readBytes(patchPath()), patchBytes());
     Sleep(500);
     EXPECT_FALSE(exists(marker())) << "the patch ran before the question was answered";
     answer(close, IDOK);
@@ -290,7 +307,7 @@ TEST_F(FreshetTest, PatchThatNothingVouchesForIsNotStarted) {
         HWND refused = waitBox(program_.pid(), "freshet", kStep);
         ASSERT_NE(refused, nullptr);
         EXPECT_EQ(messageBoxText(refused), c.message);
-        EXPECT_EQ(readBytes(tempFolder() + patchName_), patchBytes());
+        EXPECT_EQ(readBytes(patchPath()), patchBytes());
         screenshot("freshet-refused");
         answer(refused, IDOK);
         // Nothing started, the window stays until Ok.
