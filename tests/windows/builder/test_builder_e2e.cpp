@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/dialogs/test_files.h"
 #include "tests/windows/wizard/driver.h"
 
 namespace kv::e2e {
@@ -36,6 +37,7 @@ const int kBuildTitle = 1132, kBuildOk = 1152;
 const char kOrgKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion";
 const int kSave = 32773, kExit = 32774, kFreshet = 32806, kFastLoad = 32807, kFeedback = 32800;
 
+// The whole file, or "<missing>" (an empty file is not a missing one here).
 std::string readFile(const std::string& path) {
     std::string s;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -47,13 +49,6 @@ std::string readFile(const std::string& path) {
         s = "<missing>";
     }
     return s;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 std::string setting(const char* name) {
