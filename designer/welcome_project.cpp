@@ -1,0 +1,163 @@
+#include "designer/welcome_project.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "common/profile.h"
+#include "platform/platform.h"
+
+namespace kv::welcome {
+
+namespace {
+
+std::string read(const std::string& file, const char* section, const std::string& key) {
+    return profile::read(file, section, key, kValueSize);
+}
+
+std::string indexed(char letter, int i) { return std::string(1, letter) + std::to_string(i); }
+
+bool endsWithWel(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".wel";
+}
+
+}  // namespace
+
+Title loadTitle(const std::string& projectFile) {
+    Title t;
+    const std::string kind = read(projectFile, key::kTitle, key::kTitleKind);
+    t.kind = kind == "1" ? kTitleText : kind == "2" ? kTitleAnimation : kTitlePicture;
+    t.animationKind = read(projectFile, key::kTitle, key::kAnimationKind) == "1" ? kWindowsAvi : kAnimatedGif;
+    t.picture = read(projectFile, key::kTitle, key::kPicture);
+    t.text = read(projectFile, key::kTitle, key::kText);
+    t.animation = read(projectFile, key::kTitle, key::kAnimation);
+    t.sound = read(projectFile, key::kTitle, key::kSound);
+    return t;
+}
+
+bool saveTitle(const std::string& projectFile, const Title& t, const std::string& description) {
+    profile::Document doc;
+    doc.load(projectFile);  // a new project has no file yet
+    doc.set(key::kTitle, key::kTitleKind, std::to_string(t.kind == kTitleText ? 1 : t.kind == kTitleAnimation ? 2 : 0));
+    doc.set(key::kTitle, key::kAnimationKind, t.animationKind == kWindowsAvi ? "1" : "0");
+    doc.set(key::kTitle, key::kPicture, t.picture);
+    doc.set(key::kTitle, key::kText, t.text);
+    doc.set(key::kTitle, key::kAnimation, t.animation);
+    doc.set(key::kTitle, key::kSound, t.sound);
+    doc.set(key::kAppInfo, key::kDescription, description);
+    return doc.save(projectFile);
+}
+
+FunctionList::AddResult FunctionList::add(const Function& f) {
+    if (f.caption.empty() || f.commandLine.empty()) return AddResult::Incomplete;
+    if (count() >= kMaxButtons) return AddResult::Full;
+    entries_.push_back(f);
+    return AddResult::Added;
+}
+
+bool FunctionList::removeRow(int row) {
+    if (row < 0 || row >= count()) return false;
+    entries_.erase(entries_.begin() + rowToEntry(row));
+    return true;
+}
+
+void FunctionList::load(const std::string& projectFile) {
+    entries_.clear();
+    int total = std::atoi(read(projectFile, key::kFunctions, key::kTotal).c_str());
+    // A hand-edited file may claim more buttons than the player has room for.
+    if (total > kMaxButtons) total = kMaxButtons;
+    for (int i = 0; i < total; ++i) {
+        entries_.push_back({read(projectFile, key::kFunctions, indexed('A', i)),
+                            read(projectFile, key::kFunctions, indexed('B', i)),
+                            read(projectFile, key::kFunctions, indexed('C', i))});
+    }
+}
+
+bool FunctionList::save(const std::string& projectFile) const {
+    profile::Document doc;
+    doc.load(projectFile);
+    doc.set(key::kFunctions, key::kTotal, std::to_string(count()));
+    for (int i = 0; i < count(); ++i) {
+        doc.set(key::kFunctions, indexed('A', i), entries_[i].caption);
+        doc.set(key::kFunctions, indexed('B', i), entries_[i].commandLine);
+        doc.set(key::kFunctions, indexed('C', i), entries_[i].paneText);
+    }
+    return doc.save(projectFile);
+}
+
+std::string projectFile(const std::string& installFolder, const std::string& name) {
+    return installFolder + "\\" + name + ".wel";
+}
+
+std::vector<ProjectEntry> listProjects(const std::string& installFolder) {
+    std::vector<DirEntry> found;
+    std::vector<ProjectEntry> rows;
+    if (!platform().listFolder(installFolder, found)) return rows;
+    for (const DirEntry& e : found) {
+        if (e.isDirectory || !endsWithWel(e.name)) continue;
+        ProjectEntry p;
+        p.name = e.name.substr(0, e.name.size() - 4);
+        p.description = read(projectFile(installFolder, p.name), key::kAppInfo, key::kDescription);
+        rows.insert(rows.begin(), p);
+    }
+    return rows;
+}
+
+std::string projectNameProblem(const std::string& name) {
+    if (name.empty()) return "Please type a name for the project.";
+    if (name.size() > kValueSize - 1) return "The project name is too long: 99 characters at most.";
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 32 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
+            return "A project name cannot contain any of these characters:\n\\ / : * ? \" < > |";
+    }
+    const char first = name.front(), last = name.back();
+    if (first == ' ' || last == ' ' || last == '.')
+        return "A project name cannot begin or end with a blank, nor end with a period.";
+    // Names the system keeps for its devices, with or without an extension.
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    bool device = false;
+    for (const char* d : kDevices) device = device || stem == d;
+    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+        stem[3] >= '1' && stem[3] <= '9')
+        device = true;
+    if (device) return "\"" + name + "\" is a name Windows keeps for a device. Please choose another name.";
+    return std::string();
+}
+
+BuildResult build(const std::string& installFolder, const std::string& outputRoot,
+                  const std::string& name, const std::string& projectFile) {
+    BuildResult r;
+    r.outputFolder = outputRoot + "\\" + name + " Setup";
+    r.tagPath = r.outputFolder + "\\" + kTagName;
+    Platform& os = platform();
+    if (!os.createFolder(r.outputFolder)) {
+        r.error = "The output folder could not be created:\n" + r.outputFolder;
+        return r;
+    }
+    const std::string player = installFolder + "\\" + kPlayerSource;
+    const std::string playerCopy = r.outputFolder + "\\" + kPlayerName;
+    if (!os.copyFile(player, playerCopy, false)) {
+        r.error = "The welcome player could not be copied from\n" + player + "\nto\n" + playerCopy;
+        return r;
+    }
+    if (!os.copyFile(projectFile, r.tagPath, false)) {
+        r.error = "The project could not be copied from\n" + projectFile + "\nto\n" + r.tagPath;
+        return r;
+    }
+    const std::string autorun = r.outputFolder + "\\" + kAutorunName;
+    if (!profile::write(autorun, "AutoRun", "open", kPlayerName) ||
+        !profile::write(autorun, "AutoRun", "icon", std::string(kPlayerName) + ",0")) {
+        r.error = "The file could not be written:\n" + autorun;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+std::string playerCommandLine(const std::string& tagPath) { return "\"" + tagPath + "\""; }
+
+}  // namespace kv::welcome
