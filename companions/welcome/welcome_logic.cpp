@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/profile.h"
 #include "platform/platform.h"
 
 namespace kv::welcome {
@@ -67,6 +68,7 @@ std::string existingFile(const std::string& path, const PlayerFolders& f) {
 
 bool Screen::load(const std::string& tagPath) {
     if (!platform().fileExists(tagPath)) return false;
+    description = profile::read(tagPath, key::kAppInfo, key::kDescription, kValueSize);
     title = loadTitle(tagPath);
     buttons.load(tagPath);
     return true;

@@ -13,6 +13,7 @@ namespace kv::welcome {
 
 // The whole screen as the tag describes it.
 struct Screen {
+    std::string description;  // the window's caption when not empty
     Title title;
     FunctionList buttons;  // in file order: button 0 first
     bool load(const std::string& tagPath);  // false when the tag is missing
