@@ -63,12 +63,32 @@ void listViewInit(HWND list, DWORD extendedStyle) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extendedStyle, extendedStyle);
 }
 
-void listViewAddColumn(HWND list, int width) {
+void listViewAddColumn(HWND list, int width, const char* title) {
     LVCOLUMNA column = {};
-    column.mask = LVCF_WIDTH;
+    column.mask = LVCF_WIDTH | (title ? LVCF_TEXT : 0);
     column.cx = width;
+    column.pszText = const_cast<char*>(title);
     int count = Header_GetItemCount(ListView_GetHeader(list));
     SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+}
+
+int listViewInsertItem(HWND list, int index, const std::string& text) {
+    LVITEMA row = {};
+    row.mask = LVIF_TEXT;
+    row.iItem = index;
+    row.pszText = const_cast<char*>(text.c_str());
+    return static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
+}
+
+void listViewSetSubItem(HWND list, int index, int column, const std::string& text) {
+    LVITEMA row = {};
+    row.iSubItem = column;
+    row.pszText = const_cast<char*>(text.c_str());
+    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+}
+
+int listViewSelection(HWND list) {
+    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 int listViewAddItem(HWND list, const std::string& text) {
@@ -127,6 +147,15 @@ SIZE windowSize(HWND window) {
 
 void moveWindowTo(HWND window, int x, int y) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void popUpCommand(HWND owner, int commandId, const char* text) {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(commandId), text);
+    POINT at;
+    GetCursorPos(&at);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);
+    DestroyMenu(menu);
 }
 
 }  // namespace kv::ui

@@ -33,8 +33,13 @@ void progressStep(HWND bar);  // by the bar's step (10 unless changed)
 
 // List view in report mode with check boxes.
 void listViewInit(HWND list, DWORD extendedStyle);
-void listViewAddColumn(HWND list, int width);
+void listViewAddColumn(HWND list, int width, const char* title = nullptr);
 int listViewAddItem(HWND list, const std::string& text);
+// A row put at `index` (0: the top); returns where it went.
+int listViewInsertItem(HWND list, int index, const std::string& text);
+void listViewSetSubItem(HWND list, int index, int column, const std::string& text);
+// The selected row of a single-selection list, -1 when none.
+int listViewSelection(HWND list);
 void listViewSetChecked(HWND list, int index, bool checked);
 bool listViewChecked(HWND list, int index);
 int listViewCount(HWND list);
@@ -44,6 +49,10 @@ std::string listViewText(HWND list, int index);
 int listBoxAdd(HWND list, const std::string& text);
 std::string listBoxText(HWND list, int index);
 int listBoxSelection(HWND list);
+
+// A pop-up menu of one command at the mouse pointer (a list's right-click
+// menu); the command reaches `owner` as WM_COMMAND.
+void popUpCommand(HWND owner, int commandId, const char* text);
 
 // Window rectangle in screen coordinates, as width and height.
 SIZE windowSize(HWND window);

@@ -30,14 +30,20 @@ void HeaderBand::alsoOnBand(int id) {
     if (count_ < 6) ids_[count_++] = id;
 }
 
+void HeaderBand::setColors(COLORREF band, COLORREF text) {
+    bandColor_ = band;
+    textColor_ = text;
+    brush_ = CreateSolidBrush(band);
+}
+
 HBRUSH HeaderBand::color(HDC dc, HWND control) const {
     if (!page_ || GetParent(control) != page_) return nullptr;
     const int id = GetDlgCtrlID(control);
     for (int i = 0; i < count_; ++i) {
         if (ids_[i] == id) {
-            SetBkColor(dc, RGB(255, 255, 255));
-            SetTextColor(dc, RGB(0, 0, 0));
-            return whiteBrush();
+            SetBkColor(dc, bandColor_);
+            SetTextColor(dc, textColor_);
+            return brush_ ? brush_ : whiteBrush();
         }
     }
     return nullptr;
