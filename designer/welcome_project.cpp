@@ -37,9 +37,7 @@ Title loadTitle(const std::string& projectFile) {
     return t;
 }
 
-bool saveTitle(const std::string& projectFile, const Title& t, const std::string& description) {
-    profile::Document doc;
-    doc.load(projectFile);  // a new project has no file yet
+void storeTitle(profile::Document& doc, const Title& t, const std::string& description) {
     doc.set(key::kTitle, key::kTitleKind, std::to_string(t.kind == kTitleText ? 1 : t.kind == kTitleAnimation ? 2 : 0));
     doc.set(key::kTitle, key::kAnimationKind, t.animationKind == kWindowsAvi ? "1" : "0");
     doc.set(key::kTitle, key::kPicture, t.picture);
@@ -47,6 +45,21 @@ bool saveTitle(const std::string& projectFile, const Title& t, const std::string
     doc.set(key::kTitle, key::kAnimation, t.animation);
     doc.set(key::kTitle, key::kSound, t.sound);
     doc.set(key::kAppInfo, key::kDescription, description);
+}
+
+bool saveTitle(const std::string& projectFile, const Title& t, const std::string& description) {
+    profile::Document doc;
+    doc.load(projectFile);  // a new project has no file yet
+    storeTitle(doc, t, description);
+    return doc.save(projectFile);
+}
+
+bool saveProject(const std::string& projectFile, const Title& title, const std::string& description,
+                 const FunctionList& functions, bool startFresh) {
+    profile::Document doc;
+    if (!startFresh) doc.load(projectFile);
+    storeTitle(doc, title, description);
+    functions.store(doc);
     return doc.save(projectFile);
 }
 
@@ -78,13 +91,17 @@ void FunctionList::load(const std::string& projectFile) {
 bool FunctionList::save(const std::string& projectFile) const {
     profile::Document doc;
     doc.load(projectFile);
+    store(doc);
+    return doc.save(projectFile);
+}
+
+void FunctionList::store(profile::Document& doc) const {
     doc.set(key::kFunctions, key::kTotal, std::to_string(count()));
     for (int i = 0; i < count(); ++i) {
         doc.set(key::kFunctions, indexed('A', i), entries_[i].caption);
         doc.set(key::kFunctions, indexed('B', i), entries_[i].commandLine);
         doc.set(key::kFunctions, indexed('C', i), entries_[i].paneText);
     }
-    return doc.save(projectFile);
 }
 
 std::string projectFile(const std::string& installFolder, const std::string& name) {

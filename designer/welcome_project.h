@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kv::profile { class Document; }
+
 namespace kv::welcome {
 
 // Every value is read into a buffer of this size, so 99 characters count.
@@ -48,6 +50,7 @@ struct Title {
 Title loadTitle(const std::string& projectFile);
 // Writes [TITLE] 0..5 and [APPINFO] Description.
 bool saveTitle(const std::string& projectFile, const Title& title, const std::string& description);
+void storeTitle(profile::Document& doc, const Title& title, const std::string& description);
 
 // One button of the welcome screen.
 struct Function {
@@ -78,10 +81,18 @@ public:
     // Writes TOTAL and the keys of each entry. Keys of entries beyond the
     // count stay in the file; TOTAL tells the reader how many are valid.
     bool save(const std::string& projectFile) const;
+    void store(profile::Document& doc) const;
 
 private:
     std::vector<Function> entries_;
 };
+
+// Both pages and the description in one save of the project file. With
+// `startFresh` the file's earlier content is dropped (a new project that
+// replaces an existing one of the same name); otherwise other keys stay.
+// The file is replaced as a whole, so a failed save leaves the old one.
+bool saveProject(const std::string& projectFile, const Title& title, const std::string& description,
+                 const FunctionList& functions, bool startFresh);
 
 // ---- projects in the install folder --------------------------------------
 

@@ -143,6 +143,27 @@ TEST_F(WelcomeTest, ProjectWithoutFunctionsLoadsEmptyAndSavesZero) {
     EXPECT_EQ(list.count(), 4);
 }
 
+TEST_F(WelcomeTest, SavingAProjectKeepsOtherKeysOrStartsFreshWhenItReplacesOne) {
+    writeFile(kFile, "[APPINFO]\r\nDescription=old\r\nOwner=me\r\n[FUNCTIONS]\r\nTOTAL=3\r\nA2=stale\r\n");
+    Title t;
+    t.kind = kTitleText;
+    t.text = "Hi";
+    FunctionList list;
+    list.add({"Go", "go.exe", ""});
+    ASSERT_TRUE(saveProject(kFile, t, "new", list, false));
+    EXPECT_EQ(profile::read(kFile, "APPINFO", "Owner"), "me");
+    EXPECT_EQ(profile::read(kFile, "APPINFO", "Description"), "new");
+    EXPECT_EQ(profile::read(kFile, "FUNCTIONS", "TOTAL"), "1");
+    EXPECT_EQ(profile::read(kFile, "FUNCTIONS", "A2"), "stale");
+    EXPECT_EQ(profile::read(kFile, "TITLE", "3"), "Hi");
+
+    ASSERT_TRUE(saveProject(kFile, t, "replaced", list, true));
+    EXPECT_EQ(profile::read(kFile, "APPINFO", "Owner"), "");
+    EXPECT_EQ(profile::read(kFile, "FUNCTIONS", "A2"), "");
+    EXPECT_EQ(profile::read(kFile, "FUNCTIONS", "A0"), "Go");
+    EXPECT_EQ(profile::read(kFile, "APPINFO", "Description"), "replaced");
+}
+
 TEST(WelcomeNames, ProjectNamesThatCannotBeFilesAreRefused) {
     struct Case { const char* name; bool ok; } cases[] = {
         {"My Disc", true}, {"disc-2.0", true}, {"", false}, {"a\\b", false}, {"a/b", false},
