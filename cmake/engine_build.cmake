@@ -8,13 +8,25 @@
 # reference when the engine links.
 set(KV_ENGINE_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti)
 
-set(KV_ENGINE_CORE_SOURCES
+# What every small program of the suite is made on: the machine, the
+# profile store, the directory specifiers, the dialog framework's core and
+# the stand-in for the exception runtime. The welcome player is this and its
+# own window.
+set(KV_SMALL_PROGRAM_SOURCES
   ${KV_ROOT}/platform/platform.cpp
   ${KV_ROOT}/platform/win32/win32_platform.cpp
   ${KV_ROOT}/common/profile.cpp
+  ${KV_ROOT}/common/dir_specifiers.cpp
+  ${KV_ROOT}/ui/dialog.cpp
+  ${KV_ROOT}/ui/controls.cpp
+  ${KV_ROOT}/ui/message_box.cpp
+  ${KV_ROOT}/compact/small_runtime.cpp
+)
+
+set(KV_ENGINE_CORE_SOURCES
+  ${KV_SMALL_PROGRAM_SOURCES}
   ${KV_ROOT}/common/project.cpp
   ${KV_ROOT}/common/project_lists.cpp
-  ${KV_ROOT}/common/dir_specifiers.cpp
   ${KV_ROOT}/common/cab/cab_reader.cpp
   ${KV_ROOT}/common/cab/cab_names.cpp
   ${KV_ROOT}/setup/core/install_log.cpp
@@ -24,10 +36,6 @@ set(KV_ENGINE_CORE_SOURCES
   ${KV_ROOT}/setup/core/installation.cpp
   ${KV_ROOT}/setup/core/engine_win32.cpp
   ${KV_ROOT}/setup/prepare/preparation.cpp
-  ${KV_ROOT}/ui/dialog.cpp
-  ${KV_ROOT}/ui/controls.cpp
-  ${KV_ROOT}/ui/message_box.cpp
-  ${KV_ROOT}/compact/small_runtime.cpp
 )
 
 function(kv_engine_size_build target)

@@ -30,19 +30,6 @@ std::string tempFolder() {
     return std::string(buf, n < MAX_PATH ? n : 0);
 }
 
-// A message box of the program: a dialog with this caption and a message text.
-HWND waitBox(DWORD pid, const std::string& caption, DWORD ms) {
-    HWND found = nullptr;
-    waitUntil(
-        [&] {
-            for (HWND h : topWindows(pid))
-                if (className(h) == "#32770" && text(h) == caption && GetDlgItem(h, 0xFFFF)) found = h;
-            return found != nullptr;
-        },
-        ms);
-    return found;
-}
-
 int progressPos(HWND bar) {
     DWORD_PTR pos = 0;
     SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &pos);
@@ -218,7 +205,7 @@ TEST_F(FreshetTest, OfferedPatchIsDownloadedAfterARetryCheckedAndStarted) {
 
     // The window as it opens; the question comes from the check while it shows.
     EXPECT_EQ(text(dialog_), "Corvantis Freshet");
-    HWND offer = waitBox(program_.pid(), "freshet", kStep);
+    HWND offer = waitMessageBox(program_.pid(), "freshet", kStep);
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(messageBoxText(offer), "There are a new version available! You would like to download now ?");
     EXPECT_EQ(item(1001), "Fresh App");
@@ -232,7 +219,7 @@ TEST_F(FreshetTest, OfferedPatchIsDownloadedAfterARetryCheckedAndStarted) {
     answer(offer, IDYES);
 
     // The patch is not on the server yet.
-    HWND retry = waitBox(program_.pid(), "Corvantis Freshet", kStep);
+    HWND retry = waitMessageBox(program_.pid(), "Corvantis Freshet", kStep);
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(messageBoxText(retry), "Can't download file.\nTry again ?");
     EXPECT_EQ(item(1004), "Download Progress:");
@@ -252,7 +239,7 @@ TEST_F(FreshetTest, OfferedPatchIsDownloadedAfterARetryCheckedAndStarted) {
             if (t.rfind("Estimated time left: ", 0) == 0) timeLeft = t;
             if (r.rfind("Transfer Rate: ", 0) == 0) rate = r;
             position = std::max(position, progressPos(child(dialog_, 1005)));
-            close = waitBox(program_.pid(), "freshet", 0);
+            close = waitMessageBox(program_.pid(), "freshet", 0);
             return close != nullptr;
         },
         kStep));
@@ -303,8 +290,8 @@ TEST_F(FreshetTest, PatchThatNothingVouchesForIsNotStarted) {
         publish("3");
         ASSERT_TRUE(web_.put(patchName_, patchBytes()));
         start();
-        answer(waitBox(program_.pid(), "freshet", kStep), IDYES);
-        HWND refused = waitBox(program_.pid(), "freshet", kStep);
+        answer(waitMessageBox(program_.pid(), "freshet", kStep), IDYES);
+        HWND refused = waitMessageBox(program_.pid(), "freshet", kStep);
         ASSERT_NE(refused, nullptr);
         EXPECT_EQ(messageBoxText(refused), c.message);
         EXPECT_EQ(readBytes(patchPath()), patchBytes());
@@ -342,15 +329,15 @@ TEST_F(FreshetTest, OutcomesWithoutAPatch) {
         installed(c.installed);
         if (c.published) publish(c.published);
         start();
-        if (c.offerAnswer) answer(waitBox(program_.pid(), "freshet", kStep), c.offerAnswer);
+        if (c.offerAnswer) answer(waitMessageBox(program_.pid(), "freshet", kStep), c.offerAnswer);
         if (!c.published) {
-            HWND box = waitBox(program_.pid(), "freshet", kStep);
+            HWND box = waitMessageBox(program_.pid(), "freshet", kStep);
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(messageBoxText(box), "Can't connect, check your connection and try later...");
             answer(box, IDOK);
         }
         expectOutcome(c.message);
-        if (c.offerAnswer == 0) EXPECT_EQ(waitBox(program_.pid(), "freshet", 0), nullptr);
+        if (c.offerAnswer == 0) EXPECT_EQ(waitMessageBox(program_.pid(), "freshet", 0), nullptr);
     }
     EXPECT_TRUE(web_.requests("/fresh-outcome-patch.exe").empty());
 }
@@ -361,8 +348,8 @@ TEST_F(FreshetTest, DeclinedRetryShowsTheEndedTexts) {
     publish("2");
     web_.remove(patchName_);
     start();
-    answer(waitBox(program_.pid(), "freshet", kStep), IDYES);
-    HWND retry = waitBox(program_.pid(), "Corvantis Freshet", kStep);
+    answer(waitMessageBox(program_.pid(), "freshet", kStep), IDYES);
+    HWND retry = waitMessageBox(program_.pid(), "Corvantis Freshet", kStep);
     ASSERT_NE(retry, nullptr);
     answer(retry, IDNO);
     expectOutcome("Click Ok button to exit.");
@@ -386,7 +373,7 @@ TEST_F(FreshetTest, ClosingEndsTheProgramAtOnceWhileTheCheckOrTheDownloadRuns) {
     // Cancel while the patch comes: no question, nothing started.
     project("Fresh Closed", "fresh-closed", Sha256::hex(patchBytes()));
     start();
-    answer(waitBox(program_.pid(), "freshet", kStep), IDYES);
+    answer(waitMessageBox(program_.pid(), "freshet", kStep), IDYES);
     ASSERT_TRUE(waitUntil([&] { return visible(child(dialog_, 1005)); }, kStep));
     click(child(dialog_, 2));
     EXPECT_TRUE(program_.waitExit(3000, &code));
@@ -422,7 +409,7 @@ TEST_F(FreshetTest, DataFileFromTheCommandLineOrNone) {
     // From a shortcut in a folder without data.tag: the first word is the
     // program's own path, every setting reads empty, nothing can be reached.
     ASSERT_TRUE(program_.start(g_freshet, other));
-    HWND unreachable = waitBox(program_.pid(), "freshet", kStep);
+    HWND unreachable = waitMessageBox(program_.pid(), "freshet", kStep);
     ASSERT_NE(unreachable, nullptr);
     EXPECT_EQ(messageBoxText(unreachable), "Can't connect, check your connection and try later...");
     answer(unreachable, IDOK);
@@ -432,7 +419,7 @@ TEST_F(FreshetTest, DataFileFromTheCommandLineOrNone) {
 
     // A path that names nothing.
     ASSERT_TRUE(startExact(g_freshet, "\"" + folder_ + "\\missing\\data.tag\"", other, pi));
-    HWND box = waitBox(pi.dwProcessId, "freshet", kStep);
+    HWND box = waitMessageBox(pi.dwProcessId, "freshet", kStep);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(messageBoxText(box), "Data file not found...");
     click(child(box, IDOK));

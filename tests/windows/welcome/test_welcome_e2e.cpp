@@ -65,23 +65,11 @@ void removeTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
-// A message box of `pid` with this caption; nullptr when none came.
-HWND waitBox(DWORD pid, const std::string& caption, DWORD ms) {
-    HWND found = nullptr;
-    waitUntil(
-        [&] {
-            for (HWND h : topWindows(pid))
-                if (className(h) == "#32770" && text(h) == caption && GetDlgItem(h, 0xFFFF)) found = h;
-            return found != nullptr;
-        },
-        ms);
-    return found;
-}
-
 // Answers a message box and waits until it has gone.
 void answer(HWND box, int button) {
+    ASSERT_NE(GetDlgItem(box, button), nullptr);
     click(GetDlgItem(box, button));
-    waitUntil([&] { return !IsWindow(box); }, kStep);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }, kStep));
 }
 
 HWND childByText(HWND parent, const std::string& caption) {
@@ -208,13 +196,13 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
     HWND create = waitTop(pid, "New Project", kStep);
     ASSERT_NE(create, nullptr);
     click(child(create, IDOK));
-    HWND box = waitBox(pid, "Kestrova", kStep);
+    HWND box = waitMessageBox(pid, "Kestrova", kStep);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(messageBoxText(box).find("name"), std::string::npos) << messageBoxText(box);
     answer(box, IDOK);
     setText(child(create, 1000), "beta");
     click(child(create, IDOK));
-    box = waitBox(pid, "Kestrova", kStep);
+    box = waitMessageBox(pid, "Kestrova", kStep);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(messageBoxText(box).find("already exists"), std::string::npos) << messageBoxText(box);
     answer(box, IDNO);
@@ -268,7 +256,7 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
             EXPECT_EQ(text(child(functionsPage, 1000)), "");  // the fields empty for the next one
         }
     }
-    box = waitBox(pid, "Kestrova", kStep);
+    box = waitMessageBox(pid, "Kestrova", kStep);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(messageBoxText(box), "Only 4 fields allowed.");
     answer(box, IDOK);
@@ -285,7 +273,7 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
     EXPECT_EQ(text(child(main, 1001)), "Build");
     screenshot("glimwright-build");
     click(child(main, 1001));
-    box = waitBox(pid, "Kestrova", kStep);
+    box = waitMessageBox(pid, "Kestrova", kStep);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(messageBoxText(box), "Build Complete. You would like to run your project ?");
 
@@ -354,7 +342,7 @@ TEST_F(WelcomeDesignerE2E, ACommandThatCannotStartIsSaidInThePlayer) {
     HWND window = waitTop(player.pid(), "Hand made", kStep);
     ASSERT_NE(window, nullptr);
     click(childByText(window, "Missing"));
-    HWND box = waitBox(player.pid(), "Welcome", kStep);
+    HWND box = waitMessageBox(player.pid(), "Welcome", kStep);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(messageBoxText(box).find("C:\\kvwelcome\\no such program.exe"), std::string::npos)
         << messageBoxText(box);

@@ -108,6 +108,18 @@ HWND waitTop(DWORD pid, const std::string& caption, DWORD ms, const char* cls) {
     return found;
 }
 
+HWND waitMessageBox(DWORD pid, const std::string& caption, DWORD ms) {
+    HWND found = nullptr;
+    waitUntil(
+        [&] {
+            for (HWND h : topWindows(pid))
+                if (className(h) == "#32770" && text(h) == caption && GetDlgItem(h, 0xFFFF)) found = h;
+            return found != nullptr;
+        },
+        ms);
+    return found;
+}
+
 HWND findDialogWith(DWORD pid, int controlId) {
     for (HWND h : topWindows(pid))
         if (className(h) == "#32770" && GetDlgItem(h, controlId)) return h;

@@ -44,6 +44,9 @@ std::vector<HWND> topWindows(DWORD pid);
 // (and this class when given); nullptr when there is none.
 HWND findTop(DWORD pid, const std::string& caption, const char* cls = nullptr);
 HWND waitTop(DWORD pid, const std::string& caption, DWORD ms, const char* cls = nullptr);
+// A message box of `pid` with this caption: a dialog holding a message text
+// (the standard box's static 0xFFFF). nullptr when none came within `ms`.
+HWND waitMessageBox(DWORD pid, const std::string& caption, DWORD ms);
 // A top-level dialog of `pid` holding a control with this id.
 HWND findDialogWith(DWORD pid, int controlId);
 
