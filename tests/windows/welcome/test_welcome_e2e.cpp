@@ -251,10 +251,16 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
         setText(child(functionsPage, 1000), buttons[i].caption);
         setText(child(functionsPage, 1011), buttons[i].command);
         click(child(functionsPage, 1001));
-        if (i < 4) {
-            ASSERT_TRUE(waitUntil([&] { return listViewCount(functions) == i + 1; }, kStep)) << i;
-            EXPECT_EQ(text(child(functionsPage, 1000)), "");  // the fields empty for the next one
-        }
+        // Added: the row is in and the fields are empty for the next one
+        // (the page empties them after the row goes in: wait for both).
+        if (i < 4)
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    return listViewCount(functions) == i + 1 && text(child(functionsPage, 1000)).empty() &&
+                           text(child(functionsPage, 1011)).empty();
+                },
+                kStep))
+                << i;
     }
     box = waitMessageBox(pid, "Kestrova", kStep);
     ASSERT_NE(box, nullptr);
