@@ -44,7 +44,7 @@ using kv::build::BuildText;
 enum ExitCode {
     kExitBuilt = 0,        // the package is complete
     kExitUsage = 2,        // wrong command line, or a folder it names does not exist
-    kExitProject = 3,      // the project file cannot be read, or lists no files
+    kExitProject = 3,      // the project file cannot be read, or lists no files or more than 1,000
     kExitSource = 4,       // a source is missing, too large for a cabinet, or its path too long
     kExitOutput = 5,       // the package folder cannot be made or written
     kExitBroken = 6,       // the package is incomplete: the engine, data.tag, setup.bmp,
@@ -60,7 +60,7 @@ struct ExitMeaning {
 const ExitMeaning kExitMeanings[] = {
     {kExitBuilt, "the package is complete"},
     {kExitUsage, "wrong command line, or a folder it names does not exist"},
-    {kExitProject, "the project file cannot be read, or lists no files"},
+    {kExitProject, "the project file cannot be read, or lists no files or more than 1,000"},
     {kExitSource, "a source is missing, larger than 2 GiB, or its path longer than 254 characters"},
     {kExitOutput, "the package folder cannot be made or written"},
     {kExitBroken,

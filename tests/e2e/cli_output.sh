@@ -91,6 +91,7 @@ mkdir -p "$long" && printf 'x' > "$long/long.txt"
 big=$(variant Big "s|^PA1=.*|PA1=$work/hello/big.bin|")
 longp=$(variant Long "s|^PA1=.*|PA1=$long/long.txt|")
 empty=$(variant Empty 's|^TOTAL=2$|TOTAL=0|')
+many=$(variant Many 's|^TOTAL=2$|TOTAL=1001|')
 cp "$project" "$work/hello/-dash.psi" && cp "$work/hello/Hello.lan" "$work/hello/-dash.lan"
 # A folder nobody may create in, even as root.
 if [ "$(id -u)" -eq 0 ]; then readonly_root=/proc; else
@@ -115,6 +116,7 @@ done <<EOF
 3|project file .*none.psi: not found|$I "$work/none.psi"
 3|is a folder|$I "$work/hello"
 3|Nothing to build!|$I "$empty"
+3|only support 1000 files|$I "$many"
 4|FILE TOO LARGE!|$I "$big"
 4|PATH TOO LONG!|$I "$longp"
 4|Long.psi:[0-9]*: \[FILES\] PA1|$I "$longp"
