@@ -108,3 +108,18 @@ TEST(ShellTree, NextBuildsOnItsBuildCaptions) {
 }
 
 }  // namespace kv::test
+
+namespace kv::test {
+
+TEST(ShellStart, OpensOnBuildSetupOnlyAfterAnImportFoundItsProgram) {
+    shell::ProcessState s;
+    EXPECT_FALSE(shell::opensOnBuild(s));
+    s.runtimeFiles = {"C:\\Windows\\System32\\msvbvm60.dll"};
+    EXPECT_FALSE(shell::opensOnBuild(s));  // runtime files from the dependency rows alone
+    s.importedExecutable = "C:\\vb\\app.exe";
+    EXPECT_TRUE(shell::opensOnBuild(s));
+    s.runtimeFiles.clear();
+    EXPECT_FALSE(shell::opensOnBuild(s));
+}
+
+}  // namespace kv::test
