@@ -4,7 +4,8 @@
 #   2. builds the native tree and both Windows trees,
 #   3. installs them as dist/native, dist/x86_64 and dist/i686 (dist/native
 #      with the i686 Windows programs beside kestrova-build),
-#   4. builds the example project into a package.
+#   4. builds the example project into a package and the suite's own
+#      installer (build/packaging/KestrovaSuite Setup/KestrovaSuite.exe).
 # Options: --no-example  skip step 4;  --no-setup  skip step 1.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,5 +63,8 @@ fi
 
 if [ $do_example -eq 1 ] && [ -x examples/build-example.sh ]; then
   examples/build-example.sh
+fi
+if [ $do_example -eq 1 ] && [ -x packaging/build-installer.sh ]; then
+  packaging/build-installer.sh
 fi
 echo "build: done (dist/i686, dist/x86_64, dist/native)"
