@@ -63,6 +63,9 @@ done
 check_same "$target/data.tag" "$project"
 grep -q '^ADDRESS=' "$target/data.tag" || fail "the suite's data.tag has no feedback address"
 [ -f "$group/Kestrova.lnk" ] || fail "no program group shortcut for the builder: $(ls "$group" 2>&1)"
+if [ -f "$dist/glimwright.exe" ]; then
+  [ -f "$group/Glimwright Welcome Designer.lnk" ] || fail "no program group shortcut for the designer: $(ls "$group" 2>&1)"
+fi
 
 # The installed builder starts from its folder and finds it through PATH:
 # its first window (the first-run welcome or the project chooser) comes up
