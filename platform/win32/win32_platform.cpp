@@ -146,8 +146,11 @@ std::string Win32Platform::createPrivateFolder(const std::string& parent, const 
     std::string made;
     DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (int attempt = 0; attempt < 1000 && made.empty(); ++attempt) {
+        // The system's formatter: the C library's snprintf would link the
+        // whole floating-point printf into every small program (30 KB).
+        // At most 8 + 8 characters and the zero.
         char name[32];
-        std::snprintf(name, sizeof name, "%.8s%08lX", prefix.c_str(), static_cast<unsigned long>(seed + attempt * 7919u));
+        wsprintfA(name, "%.8s%08lX", prefix.c_str(), static_cast<unsigned long>(seed + attempt * 7919u));
         if (CreateDirectoryA((base + name).c_str(), &sa)) made = base + name;
         else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
     }

@@ -91,6 +91,13 @@ HWND childByText(HWND parent, const std::string& caption) {
     return s.found;
 }
 
+// Paints a window of the program and its controls now, so that a
+// screenshot shows what was just typed (RDW_UPDATENOW has the program paint
+// before the call returns).
+void paintNow(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 // The shown page of the main window holding control `id`.
 HWND waitPageWith(HWND main, int id) {
     HWND page = nullptr;
@@ -228,6 +235,7 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
     click(child(titlePage, 1003));
     ASSERT_TRUE(waitUntil([&] { return checked(child(titlePage, 1003)) && enabled(child(titlePage, 1005)); }, kStep));
     setText(child(titlePage, 1005), "Orbital Tools 4.0");
+    paintNow(main);
     screenshot("glimwright-title");
 
     // The Functions page: four buttons, a fifth refused.
@@ -269,6 +277,7 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
     EXPECT_EQ(listViewCount(functions), 4);
     EXPECT_EQ(listViewText(functions, 0), "Web Site");  // the last added on top
     EXPECT_EQ(listViewText(functions, 3), "Install");
+    paintNow(main);
     screenshot("glimwright-functions");
 
     // On to Build.
