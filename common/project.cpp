@@ -291,6 +291,9 @@ void saveProjectTo(Document& d, const Project& p) {
     saveIni(d, p.ini);
     saveDialog(d, p.dialog);
     saveEnvir(d, p.envir);
+    // The registry files page: a project that never listed one keeps no
+    // section for it.
+    if (!p.regFiles.entries.empty() || d.hasSection(kRegFiles)) saveRegFiles(d, p.regFiles);
 }
 
 bool saveProject(const std::string& file, const Project& p) {

@@ -376,7 +376,7 @@ void loadSystem(const profile::Document& d, System& s);
 // 1..7.
 void saveSystem(profile::Document& d, const System& s);
 
-// --- REGFILES (compact engine only; no builder page writes it) ---------------
+// --- REGFILES (compact engine only; the registry files page writes it) -------
 struct RegFile {
     std::string open;  // <i>: "1" when the file is opened (8 characters read)
     std::string path;  // CE<i>: path with directory specifiers (254 characters read)
@@ -420,7 +420,8 @@ void loadAll(const profile::Document& d, Project& p, Reader r);
 bool openProject(const std::string& file, Project& p, UiLanguage ui);
 // The builder's save: general information, main window, files (groups, then
 // FILES), requirements, program folder, build settings, INI files, dialog
-// boxes, environment; one write of the file. Other sections and stale keys
+// boxes, environment, registry files (when the project lists one or had
+// the section); one write of the file. Other sections and stale keys
 // are kept. False when the file cannot be written (it is then unchanged).
 void saveProjectTo(profile::Document& d, const Project& p);
 bool saveProject(const std::string& file, const Project& p);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "builder/pages/content_pages.h"
 #include "builder/shell/dialog_entries.h"
 #include "builder/shell/resource.h"
 #include "builder/shell/small_dialogs.h"
@@ -150,8 +151,10 @@ void CMainWindow::createPages() {
         {IDD_PAGE_BILLBOARDS, PageKind::Billboards},
     };
     for (const auto& p : pages) {
-        pages_.emplace_back(new CPlaceholderPage(p.templateId, p.kind));
-        host_.add(*pages_.back());
+        std::unique_ptr<ui::Page> page = pages::createContentPage(p.templateId, project_);
+        if (!page) page.reset(new CPlaceholderPage(p.templateId, p.kind));
+        host_.add(*page);
+        pages_.emplace_back(p.kind, std::move(page));
     }
 }
 
@@ -189,6 +192,7 @@ void CMainWindow::openProject() {
         n.executable = s.importedExecutable;
         n.installFolder = s.installFolder;
         project::newProjectDefaults(project_, n, ui);
+        pages::fillNewProject(project_);
     } else {
         project::openProject(s.projectPath, project_, ui);
         if (!project_.appInfo.name.empty()) s.projectName = project_.appInfo.name;
@@ -202,7 +206,7 @@ ui::Page* CMainWindow::pageFor(int node) {
     if (node < 0 || node >= kTreeNodes) return nullptr;
     if (kTree[node].page == PageKind::Help) return help_.get();
     for (auto& p : pages_)
-        if (p->kind() == kTree[node].page) return p.get();
+        if (p.first == kTree[node].page) return p.second.get();
     return nullptr;
 }
 

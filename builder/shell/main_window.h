@@ -61,7 +61,8 @@ private:
     project::Project project_;
     ui::PageHost host_;
     std::unique_ptr<CCategoryHelp> help_;
-    std::vector<std::unique_ptr<CPlaceholderPage>> pages_;
+    // The pages of the tree: content pages, or placeholders for the rest.
+    std::vector<std::pair<PageKind, std::unique_ptr<ui::Page>>> pages_;
     HTREEITEM items_[kTreeNodes] = {};
     HIMAGELIST images_ = nullptr;
     HWND toolbar_ = nullptr;

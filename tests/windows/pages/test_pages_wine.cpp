@@ -1,0 +1,555 @@
+// The builder's content pages under Wine, in this process: files dropped
+// onto the files tree with a real HDROP (files, directories, the tree's
+// empty area, 1,000 and 1,001 files), Delete Item and Rename Folder, Add
+// URL, the group settings; the shortcut, environment, INI, requirements and
+// registry files pages; each project saved and its sections compared with
+// what the pages showed. A second thread answers the pages' questions and
+// notes their message boxes, as a user would.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "builder/pages/files_page.h"
+#include "builder/pages/list_pages.h"
+#include "builder/pages/pages_resource.h"
+#include "common/profile.h"
+#include "common/project.h"
+#include "platform/win32/win32_platform.h"
+#include "tests/windows/wizard/driver.h"
+
+namespace kv::e2e {
+namespace {
+
+const std::string kRoot = "C:\\kvpages";
+
+void writeFile(const std::string& path, const std::string& content = "x") {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+}
+
+void makeFolderOf(const std::string& folder, int files) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (int i = 0; i < files; ++i) writeFile(folder + "\\f" + std::to_string(i) + ".txt");
+}
+
+// Answers the pages' own dialogs and notes the text of every message box
+// shown in this process, closing each with OK.
+class User {
+public:
+    void start() {
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+    void stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    void answer(const std::string& caption, const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[caption] = text;
+    }
+    // The message boxes seen since the last call.
+    std::vector<std::string> messages() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> out;
+        out.swap(messages_);
+        return out;
+    }
+
+private:
+    void run() {
+        while (running_) {
+            for (HWND w : topWindows(GetCurrentProcessId())) {
+                if (className(w) != "#32770") continue;
+                if (HWND box = GetDlgItem(w, 0xFFFF)) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    messages_.push_back(text(box));
+                    PostMessageA(w, WM_COMMAND, IDOK, 0);
+                    continue;
+                }
+                std::string reply;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    auto found = answers_.find(text(w));
+                    if (found == answers_.end()) continue;
+                    reply = found->second;
+                    answers_.erase(found);
+                }
+                SendMessageA(GetDlgItem(w, IDC_ASK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(reply.c_str()));
+                PostMessageA(w, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(30);
+        }
+    }
+
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> answers_;
+    std::vector<std::string> messages_;
+};
+
+class PagesWine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_ = CreateWindowExA(0, "STATIC", "Kestrova pages", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN,
+                                20, 20, 540, 420, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(host_, nullptr);
+        pages_.attach(host_);
+        user_.start();
+    }
+    void TearDown() override {
+        user_.stop();
+        DestroyWindow(host_);
+    }
+    void show(ui::Page& page) {
+        ASSERT_TRUE(pages_.add(page));
+        pages_.select(&page);
+    }
+    void picture(const std::string& name) {
+        RedrawWindow(host_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(300);  // the display catches up before the picture; nothing is checked on it
+        screenshot(name);
+    }
+
+    HWND host_ = nullptr;
+    ui::PageHost pages_;
+    User user_;
+};
+
+// --- the files tree ----------------------------------------------------------------
+
+std::string label(HWND tree, HTREEITEM item) {
+    char buf[400] = {};
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.pszText = buf;
+    tv.cchTextMax = sizeof buf;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    return buf;
+}
+
+// The item at "Program Files\Tool\Data" (labels from a root down).
+HTREEITEM findItem(HWND tree, const std::string& path) {
+    HTREEITEM item = TreeView_GetRoot(tree);
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = path.find('\\', from);
+        const std::string want = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        while (item && label(tree, item) != want) item = TreeView_GetNextSibling(tree, item);
+        if (!item || slash == std::string::npos) return item;
+        TreeView_Expand(tree, item, TVE_EXPAND);
+        item = TreeView_GetChild(tree, item);
+        from = slash + 1;
+    }
+}
+
+// Drops `paths` at `pt` (the page's client coordinates) as the shell does:
+// a DROPFILES block in global memory, sent as WM_DROPFILES.
+void dropAt(HWND page, const std::vector<std::string>& paths, POINT pt) {
+    std::size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths) size += p.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, size);
+    DROPFILES* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = pt;
+    drop->fNC = FALSE;
+    drop->fWide = FALSE;
+    char* out = reinterpret_cast<char*>(drop + 1);
+    for (const std::string& p : paths) {
+        std::memcpy(out, p.c_str(), p.size() + 1);
+        out += p.size() + 1;
+    }
+    GlobalUnlock(memory);
+    SendMessageA(page, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+// The middle of a tree item's label, in the page's coordinates.
+POINT pointOf(HWND page, HWND tree, HTREEITEM item) {
+    RECT r = {};
+    TreeView_GetItemRect(tree, item, &r, TRUE);
+    POINT pt = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    MapWindowPoints(tree, page, &pt, 1);
+    return pt;
+}
+
+// A point of the tree below its last item: no node.
+POINT emptyArea(HWND page, HWND tree) {
+    RECT r;
+    GetClientRect(tree, &r);
+    POINT pt = {r.right / 2, r.bottom - 4};
+    MapWindowPoints(tree, page, &pt, 1);
+    return pt;
+}
+
+std::vector<std::string> nodes(const project::Project& p) {
+    std::vector<std::string> out;
+    for (const auto& e : p.files.entries) out.push_back(e.node);
+    return out;
+}
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+TEST_F(PagesWine, FilesDroppedRenamedDeletedAndSavedAsShown) {
+    const std::string src = kRoot + "\\drop";
+    CreateDirectoryA(kRoot.c_str(), nullptr);
+    CreateDirectoryA(src.c_str(), nullptr);
+    writeFile(src + "\\one.txt");
+    writeFile(src + "\\two.exe");
+    CreateDirectoryA((src + "\\Tool").c_str(), nullptr);
+    CreateDirectoryA((src + "\\Tool\\Data").c_str(), nullptr);
+    CreateDirectoryA((src + "\\Tool\\Database").c_str(), nullptr);
+    writeFile(src + "\\Tool\\readme.txt");
+    writeFile(src + "\\Tool\\Data\\a.txt");
+    writeFile(src + "\\Tool\\Database\\b.txt");
+    makeFolderOf(kRoot + "\\big1001", 1001);
+
+    project::Project p;
+    p.groups = project::defaultGroups();
+    p.groups[1].status = "";  // Shared DLLs: filled when its root is selected
+    pages::CFilesPage page(p);
+    show(page);
+    HWND tree = page.item(IDC_FILES_TREE);
+    HTREEITEM programFiles = findItem(tree, "Program Files");
+    ASSERT_NE(programFiles, nullptr);
+
+    // Two files onto the group, then a directory with its folders.
+    dropAt(page.hwnd(), {src + "\\one.txt", src + "\\two.exe"}, pointOf(page.hwnd(), tree, programFiles));
+    dropAt(page.hwnd(), {src + "\\Tool"}, pointOf(page.hwnd(), tree, programFiles));
+    EXPECT_EQ(nodes(p), (std::vector<std::string>{
+                            "Program Files\\one.txt\\", "Program Files\\two.exe\\", "Program Files\\Tool\\readme.txt\\",
+                            "Program Files\\Tool\\Data\\a.txt\\", "Program Files\\Tool\\Database\\b.txt\\"}));
+    EXPECT_NE(findItem(tree, "Program Files\\Tool\\Data\\a.txt"), nullptr);
+    EXPECT_TRUE(user_.messages().empty());
+
+    // A directory outside every group, and one of 1,001 files: refused whole.
+    dropAt(page.hwnd(), {src + "\\Tool"}, emptyArea(page.hwnd(), tree));
+    EXPECT_EQ(user_.messages(), std::vector<std::string>{"You must choose one of the directories specifiers"});
+    dropAt(page.hwnd(), {kRoot + "\\big1001"}, pointOf(page.hwnd(), tree, programFiles));
+    EXPECT_EQ(user_.messages(), std::vector<std::string>{"Kestrova only support 1000 files. Operation Canceled."});
+    EXPECT_EQ(p.files.entries.size(), 5u);
+
+    // Delete Item on Data leaves Database alone.
+    TreeView_SelectItem(tree, findItem(tree, "Program Files\\Tool\\Data"));
+    page.runCommand(pages::CFilesPage::kDeleteItem);
+    EXPECT_EQ(findItem(tree, "Program Files\\Tool\\Data"), nullptr);
+    EXPECT_NE(findItem(tree, "Program Files\\Tool\\Database\\b.txt"), nullptr);
+
+    // Rename Folder: Tool becomes Bin through the label editor.
+    TreeView_SelectItem(tree, findItem(tree, "Program Files\\Tool"));
+    page.runCommand(pages::CFilesPage::kRenameFolder);
+    HWND edit = TreeView_GetEditControl(tree);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextA(edit, "Bin");
+    TreeView_EndEditLabelNow(tree, FALSE);
+    EXPECT_NE(findItem(tree, "Program Files\\Bin\\readme.txt"), nullptr);
+    // A cancelled edit changes nothing. The control tells its parent with
+    // no text; Wine's tree sends the typed text even on a cancel, so the
+    // notification is sent as Windows sends it.
+    HTREEITEM bin = findItem(tree, "Program Files\\Bin");
+    TreeView_SelectItem(tree, bin);
+    page.runCommand(pages::CFilesPage::kRenameFolder);
+    ASSERT_NE(TreeView_GetEditControl(tree), nullptr);
+    SetWindowTextA(TreeView_GetEditControl(tree), "Other");
+    NMTVDISPINFOA cancel = {};
+    cancel.hdr.hwndFrom = tree;
+    cancel.hdr.idFrom = IDC_FILES_TREE;
+    cancel.hdr.code = TVN_ENDLABELEDITA;
+    cancel.item.hItem = bin;
+    cancel.item.pszText = nullptr;
+    SendMessageA(page.hwnd(), WM_NOTIFY, IDC_FILES_TREE, reinterpret_cast<LPARAM>(&cancel));
+    TreeView_EndEditLabelNow(tree, TRUE);
+    EXPECT_NE(findItem(tree, "Program Files\\Bin"), nullptr);
+    EXPECT_EQ(p.files.entries[2].node, "Program Files\\Bin\\readme.txt\\");
+
+    // Add URL: "http://" goes in front.
+    TreeView_SelectItem(tree, programFiles);
+    user_.answer("Enter URL file to install...", "example.com/pkg.zip");
+    page.runCommand(pages::CFilesPage::kAddUrl);
+    EXPECT_NE(findItem(tree, "Program Files\\http://example.com/pkg.zip"), nullptr);
+
+    // The Shared DLLs root gets its defaults when selected; a typed status
+    // goes into the group at once.
+    TreeView_SelectItem(tree, findItem(tree, "Shared DLLs"));
+    EXPECT_EQ(text(page.item(IDC_FILES_STATUS)), "Copying Shared DLLs...");
+    SetWindowTextA(page.item(IDC_FILES_STATUS), "Copying the libraries...");
+    EXPECT_EQ(p.groups[1].status, "Copying the libraries...");
+    EXPECT_EQ(p.groups[1].overwrite, "Never Overwrite");
+    TreeView_SelectItem(tree, findItem(tree, "Program Files\\Bin"));
+    EXPECT_FALSE(enabled(page.item(IDC_FILES_STATUS)));
+    picture("builder-files-page.bmp");
+
+    const std::string file = kRoot + "\\files.psi";
+    DeleteFileA(file.c_str());
+    ASSERT_TRUE(project::saveProject(file, p));
+    profile::Document saved;
+    ASSERT_TRUE(saved.load(file));
+    const std::vector<std::vector<std::string>> want = {
+        {"one.txt", src + "\\one.txt", "Program Files\\one.txt\\"},
+        {"two.exe", src + "\\two.exe", "Program Files\\two.exe\\"},
+        {"readme.txt", src + "\\Tool\\readme.txt", "Program Files\\Bin\\readme.txt\\"},
+        {"b.txt", src + "\\Tool\\Database\\b.txt", "Program Files\\Bin\\Database\\b.txt\\"},
+        {"http://example.com/pkg.zip", "http://example.com/pkg.zip", "Program Files\\http://example.com/pkg.zip\\"},
+    };
+    EXPECT_EQ(saved.get("FILES", "TOTAL", 100), std::to_string(want.size()));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(saved.get("FILES", "PR" + n, 255), want[i][0]) << i;
+        EXPECT_EQ(saved.get("FILES", "PA" + n, 255), want[i][1]) << i;
+        EXPECT_EQ(saved.get("FILES", "ON" + n, 255), want[i][2]) << i;
+    }
+    EXPECT_EQ(saved.get("Shared DLLs", "2", 100), "Copying the libraries...");
+    EXPECT_EQ(saved.get("Shared DLLs", "3", 100), "Never Overwrite");
+}
+
+TEST_F(PagesWine, AThousandFilesDropAndLoadQuickly) {
+    CreateDirectoryA(kRoot.c_str(), nullptr);
+    const std::string big = kRoot + "\\big1000";
+    makeFolderOf(big, 1000);
+
+    project::Project p;
+    p.groups = project::defaultGroups();
+    {
+        pages::CFilesPage page(p);
+        show(page);
+        HWND tree = page.item(IDC_FILES_TREE);
+        const auto start = std::chrono::steady_clock::now();
+        dropAt(page.hwnd(), {big}, pointOf(page.hwnd(), tree, findItem(tree, "Program Files")));
+        const double dropMs = msSince(start);
+        std::printf("drop of a 1,000-file directory: %.0f ms\n", dropMs);
+        EXPECT_EQ(p.files.entries.size(), 1000u);
+        EXPECT_TRUE(user_.messages().empty());
+        EXPECT_EQ(TreeView_GetCount(tree), 11u + 1u + 1000u);
+        EXPECT_EQ(p.files.entries[999].node, "Program Files\\big1000\\f999.txt\\");
+        // One more single file is refused with the limit's message.
+        dropAt(page.hwnd(), {big + "\\f0.txt"}, pointOf(page.hwnd(), tree, findItem(tree, "Fonts Folder")));
+        EXPECT_EQ(user_.messages(), std::vector<std::string>{"Kestrova only support 1000 files. Operation Canceled."});
+        EXPECT_EQ(p.files.entries.size(), 1000u);
+        pages_.select(nullptr);  // the host lets go of the page before it goes
+    }
+    const std::string file = kRoot + "\\thousand.psi";
+    DeleteFileA(file.c_str());
+    ASSERT_TRUE(project::saveProject(file, p));
+
+    project::Project loaded;
+    ASSERT_TRUE(project::openProject(file, loaded, project::UiLanguage::English));
+    pages::CFilesPage page(loaded);
+    const auto start = std::chrono::steady_clock::now();
+    show(page);
+    const double loadMs = msSince(start);
+    std::printf("showing a loaded 1,000-file project: %.0f ms\n", loadMs);
+    EXPECT_EQ(TreeView_GetCount(page.item(IDC_FILES_TREE)), 11u + 1u + 1000u);
+    EXPECT_FALSE(visible(page.item(IDC_FILES_MISSING_LABEL)));
+}
+
+TEST_F(PagesWine, AMissingFileShowsTheLegendUntilItIsDeleted) {
+    project::Project p;
+    p.groups = project::defaultGroups();
+    p.files.add({"gone.dll", kRoot + "\\nowhere\\gone.dll", "Shared DLLs\\gone.dll\\"});
+    pages::CFilesPage page(p);
+    show(page);
+    EXPECT_TRUE(visible(page.item(IDC_FILES_MISSING_LABEL)));
+    HWND tree = page.item(IDC_FILES_TREE);
+    TreeView_SelectItem(tree, findItem(tree, "Shared DLLs\\gone.dll"));
+    page.runCommand(pages::CFilesPage::kDeleteItem);
+    EXPECT_FALSE(visible(page.item(IDC_FILES_MISSING_LABEL)));
+    EXPECT_TRUE(p.files.entries.empty());
+}
+
+// --- the list pages -----------------------------------------------------------------
+
+void choose(HWND page, int id, const std::string& item) {
+    HWND combo = GetDlgItem(page, id);
+    const LRESULT index = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(item.c_str()));
+    ASSERT_NE(index, CB_ERR) << item;
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void type(HWND page, int id, const std::string& value) { SetDlgItemTextA(page, id, value.c_str()); }
+
+void press(HWND page, int id) {
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+void leave(HWND page, int id, WORD code) {
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+TEST_F(PagesWine, ShortcutsEnvironmentIniRequirementsAndRegistryFilesSaveWhatTheyShow) {
+    CreateDirectoryA(kRoot.c_str(), nullptr);
+    project::Project p;
+    project::NewProject n;
+    n.name = "Tool";
+    n.installFolder = "C:\\Kestrova";
+    project::newProjectDefaults(p, n, project::UiLanguage::English);
+    p.appInfo.company = "Acme";
+    p.files.add({"tool.exe", kRoot + "\\tool.exe", "Program Files\\Acme\\Tool\\tool.exe\\"});
+    p.files.add({"readme.txt", kRoot + "\\readme.txt", "Program Files\\Acme\\Tool\\readme.txt\\"});
+
+    // Folder and icons: the new project's row, then one added.
+    pages::CFolderPage folder(p);
+    show(folder);
+    HWND f = folder.hwnd();
+    EXPECT_EQ(listViewText(folder.item(IDC_FOLDER_LIST), 0), "Uninstall Tool");
+    type(f, IDC_FOLDER_FILTER, "*.exe");
+    leave(f, IDC_FOLDER_FILTER, EN_KILLFOCUS);
+    EXPECT_EQ(SendMessageA(folder.item(IDC_FOLDER_PROGRAM), CB_GETCOUNT, 0, 0), 1);
+    choose(f, IDC_FOLDER_PROGRAM, kRoot + "\\tool.exe");
+    EXPECT_EQ(text(folder.item(IDC_FOLDER_STARTIN)), "<Install Dir>");
+    choose(f, IDC_FOLDER_FOLDER, "Desktop Folder");
+    choose(f, IDC_FOLDER_SHOW, "Maximized");
+    press(f, IDC_FOLDER_ADD);  // no description: nothing, the boxes stay
+    EXPECT_EQ(p.folder.shortcuts.size(), 1u);
+    EXPECT_EQ(text(folder.item(IDC_FOLDER_PROGRAM)), kRoot + "\\tool.exe");
+    type(f, IDC_FOLDER_STARTIN, "C:\\Acme");
+    leave(f, IDC_FOLDER_STARTIN, CBN_KILLFOCUS);
+    EXPECT_EQ(user_.messages(), std::vector<std::string>{"The default 'Start in' directory, must have one of "
+                                                         "directory specifiers.\ni.e.: <Program Files>,<Install Dir>.."});
+    EXPECT_EQ(text(folder.item(IDC_FOLDER_STARTIN)), "<Install Dir>");
+    type(f, IDC_FOLDER_STARTIN, "<Program Files>\\Acme");
+    leave(f, IDC_FOLDER_STARTIN, CBN_KILLFOCUS);
+    EXPECT_TRUE(user_.messages().empty());
+    type(f, IDC_FOLDER_DESCRIPTION, "Tool");
+    press(f, IDC_FOLDER_ADD);
+    ASSERT_EQ(p.folder.shortcuts.size(), 2u);
+    EXPECT_EQ(listViewCount(folder.item(IDC_FOLDER_LIST)), 2);
+    EXPECT_EQ(text(folder.item(IDC_FOLDER_DESCRIPTION)), "");
+    picture("builder-folder-page.bmp");
+
+    // Environment: two rows, the first deleted again.
+    pages::CEnvironmentPage env(p);
+    show(env);
+    HWND e = env.hwnd();
+    for (const char* name : {"OLD_VAR", "TOOL_HOME"}) {
+        type(e, IDC_ENV_NAME, name);
+        type(e, IDC_ENV_VALUE, "<Install Dir>\\data");
+        choose(e, IDC_ENV_TYPE, "User");
+        press(e, IDC_ENV_ADD);
+    }
+    type(e, IDC_ENV_NAME, "NO_TYPE");
+    type(e, IDC_ENV_VALUE, "C:\\typed");
+    press(e, IDC_ENV_ADD);  // no type: nothing
+    env.deleteRow(0);
+    EXPECT_EQ(listViewCount(env.item(IDC_ENV_LIST)), 1);
+    picture("builder-environment-page.bmp");
+
+    // INI files: the refusals, a file created by label editing, two entries.
+    pages::CIniPage ini(p);
+    show(ini);
+    HWND i = ini.hwnd();
+    press(i, IDC_INI_ADD);
+    EXPECT_EQ(user_.messages(), std::vector<std::string>{"Please create a INI File first"});
+    HWND iniTree = ini.item(IDC_INI_TREE);
+    TreeView_SelectItem(iniTree, TreeView_GetRoot(iniTree));
+    ini.createFile();
+    ASSERT_NE(TreeView_GetEditControl(iniTree), nullptr);
+    SetWindowTextA(TreeView_GetEditControl(iniTree), "tool.ini");
+    TreeView_EndEditLabelNow(iniTree, FALSE);
+    EXPECT_EQ(text(ini.item(IDC_INI_TARGET)), "<Install Dir>");
+    TreeView_SelectItem(iniTree, TreeView_GetRoot(iniTree));
+    press(i, IDC_INI_ADD);
+    EXPECT_EQ(user_.messages(), std::vector<std::string>{"Please choose a valid INI file"});
+    TreeView_SelectItem(iniTree, findItem(iniTree, "INI Files\\tool.ini"));
+    for (const char* key : {"Path", "Mode"}) {
+        type(i, IDC_INI_SECTION, "Settings");
+        type(i, IDC_INI_KEYWORD, key);
+        type(i, IDC_INI_VALUE, "<Install Dir>");
+        press(i, IDC_INI_ADD);
+    }
+    EXPECT_NE(findItem(iniTree, "INI Files\\tool.ini\\[Settings] Mode=<Install Dir>"), nullptr);
+    // The file's target moves every entry of it.
+    TreeView_SelectItem(iniTree, findItem(iniTree, "INI Files\\tool.ini"));
+    choose(i, IDC_INI_TARGET, "<Windows Directory>");
+    picture("builder-ini-page.bmp");
+
+    // Requirements: the boxes into SYSTEM 1..7.
+    pages::CRequirementsPage req(p);
+    show(req);
+    HWND r = req.hwnd();
+    EXPECT_EQ(text(req.item(IDC_REQ_DEPTH)), "Disabled");
+    type(r, IDC_REQ_MEMORY, "65536");
+    choose(r, IDC_REQ_RESOLUTION, "800x600");
+    choose(r, IDC_REQ_PLATFORMS, "Windows XP");
+    picture("builder-requirements-page.bmp");
+    ASSERT_TRUE(req.apply());
+
+    // Registry files: the project's files where they land; one unticked.
+    pages::CRegFilesPage regf(p);
+    show(regf);
+    HWND g = regf.hwnd();
+    EXPECT_EQ(SendMessageA(regf.item(IDC_REGF_PATH), CB_GETCOUNT, 0, 0), 2);
+    choose(g, IDC_REGF_PATH, "<Program Files>\\Acme\\Tool\\readme.txt");
+    press(g, IDC_REGF_ADD);
+    type(g, IDC_REGF_PATH, "<Install Dir>\\notes.txt");
+    press(g, IDC_REGF_ADD);
+    ListView_SetCheckState(regf.item(IDC_REGF_LIST), 1, FALSE);
+    picture("builder-registry-files-page.bmp");
+
+    const std::string file = kRoot + "\\lists.psi";
+    DeleteFileA(file.c_str());
+    ASSERT_TRUE(project::saveProject(file, p));
+    profile::Document d;
+    ASSERT_TRUE(d.load(file));
+    const std::vector<std::vector<const char*>> want = {
+        {"FOLDER", "TOTAL", "2"},
+        {"FOLDER", "A0", "Uninstall Tool"},
+        {"FOLDER", "D0", "C:\\Kestrova\\unsow.exe"},
+        {"FOLDER", "A1", "Tool"},
+        {"FOLDER", "B1", "Desktop Folder"},
+        {"FOLDER", "C1", "Maximized"},
+        {"FOLDER", "D1", "C:\\kvpages\\tool.exe"},
+        {"FOLDER", "E1", "<Program Files>\\Acme"},
+        {"ENVIR", "TOTAL", "1"},
+        {"ENVIR", "A0", "TOOL_HOME"},
+        {"ENVIR", "B0", "<Install Dir>\\data"},
+        {"ENVIR", "C0", "User"},
+        {"INI", "TOTAL", "2"},
+        {"INI", "N10", "Settings"},
+        {"INI", "N20", "Path"},
+        {"INI", "N30", "<Install Dir>"},
+        {"INI", "N40", "tool.ini"},
+        {"INI", "N50", "<Windows Directory>"},
+        {"INI", "N21", "Mode"},
+        {"INI", "N51", "<Windows Directory>"},
+        {"SYSTEM", "1", "65536"},
+        {"SYSTEM", "5", "Disabled"},
+        {"SYSTEM", "6", "800x600"},
+        {"SYSTEM", "7", "Windows XP"},
+        {"REGFILES", "TOTAL", "2"},
+        {"REGFILES", "0", "1"},
+        {"REGFILES", "CE0", "<Program Files>\\Acme\\Tool\\readme.txt"},
+        {"REGFILES", "1", "0"},
+        {"REGFILES", "CE1", "<Install Dir>\\notes.txt"},
+    };
+    for (const auto& w : want) EXPECT_EQ(d.get(w[0], w[1], 255), w[2]) << w[0] << " " << w[1];
+}
+
+}  // namespace
+}  // namespace kv::e2e
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    static kv::Win32Platform machine;
+    kv::setPlatform(&machine);
+    return RUN_ALL_TESTS();
+}
