@@ -335,16 +335,8 @@ bool CFilesPage::onPageCommand(int id, int code, HWND) {
 }
 
 void CFilesPage::contextMenu() {
-    // The node under the cursor becomes the selected one, so the menu acts
-    // on what was clicked.
-    TVHITTESTINFO hit = {};
-    GetCursorPos(&hit.pt);
-    ScreenToClient(tree(), &hit.pt);
-    if (HTREEITEM it = TreeView_HitTest(tree(), &hit)) TreeView_SelectItem(tree(), it);
-    const int command = popupMenu(hwnd(), {pick("Add File", "Adicionar Arquivo"), pick("Add Directory", "Adicionar Diretorio"),
-                                           pick("Add URL", "Adicionar URL"), pick("Delete Item", "Apagar Item"),
-                                           pick("Rename Folder", "Renomear Pasta")});
-    if (command) runCommand(command);
+    selectItemUnderCursor(tree());
+    if (const int command = filesMenu(hwnd())) runCommand(command);
 }
 
 void CFilesPage::runCommand(int command) {

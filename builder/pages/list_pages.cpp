@@ -186,10 +186,7 @@ bool CFolderPage::onPageCommand(int id, int code, HWND) {
 bool CFolderPage::onNotify(int id, NMHDR* header, LRESULT& result) {
     if (id != IDC_FOLDER_LIST || header->code != NM_RCLICK) return false;
     // The files page's menu; only Delete Item means something here.
-    const int command = popupMenu(hwnd(), {pick("Add File", "Adicionar Arquivo"), pick("Add Directory", "Adicionar Diretorio"),
-                                           pick("Add URL", "Adicionar URL"), pick("Delete Item", "Apagar Item"),
-                                           pick("Rename Folder", "Renomear Pasta")});
-    if (command == 4) deleteRow(selectedRow(item(IDC_FOLDER_LIST)));
+    if (filesMenu(hwnd()) == kFilesMenuDelete) deleteRow(selectedRow(item(IDC_FOLDER_LIST)));
     result = TRUE;
     return true;
 }
@@ -433,10 +430,7 @@ bool CIniPage::onNotify(int id, NMHDR* header, LRESULT& result) {
     if (id != IDC_INI_TREE) return false;
     switch (header->code) {
         case NM_RCLICK: {
-            TVHITTESTINFO hit = {};
-            GetCursorPos(&hit.pt);
-            ScreenToClient(item(IDC_INI_TREE), &hit.pt);
-            if (HTREEITEM it = TreeView_HitTest(item(IDC_INI_TREE), &hit)) TreeView_SelectItem(item(IDC_INI_TREE), it);
+            selectItemUnderCursor(item(IDC_INI_TREE));
             const int command = popupMenu(hwnd(), {pick("Create INI File", "Criar Arquivo INI"), pick("Delete", "Apagar")});
             if (command == 1) createFile();
             if (command == 2) deleteSelected();

@@ -29,6 +29,19 @@ int popupMenu(HWND owner, const std::vector<const char*>& items) {
     return chosen;
 }
 
+int filesMenu(HWND owner) {
+    return popupMenu(owner, {pick("Add File", "Adicionar Arquivo"), pick("Add Directory", "Adicionar Diretorio"),
+                             pick("Add URL", "Adicionar URL"), pick("Delete Item", "Apagar Item"),
+                             pick("Rename Folder", "Renomear Pasta")});
+}
+
+void selectItemUnderCursor(HWND tree) {
+    TVHITTESTINFO hit = {};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(tree, &hit.pt);
+    if (HTREEITEM it = TreeView_HitTest(tree, &hit)) TreeView_SelectItem(tree, it);
+}
+
 void addColumns(HWND owner, HWND list, const std::vector<std::pair<const char*, int>>& columns) {
     int index = 0;
     for (const auto& c : columns) {

@@ -25,6 +25,13 @@ const char* pick(const char* english, const char* portuguese);
 // Shows a pop-up menu at the cursor; the chosen item's index + 1, 0 when
 // none was chosen.
 int popupMenu(HWND owner, const std::vector<const char*>& items);
+// The files page's menu ("Add File", "Add Directory", "Add URL", "Delete
+// Item", "Rename Folder"), which the shortcuts list shares.
+int filesMenu(HWND owner);
+constexpr int kFilesMenuDelete = 4;
+// A right click on a tree: the node under the cursor becomes the selected
+// one, so the menu acts on what was clicked.
+void selectItemUnderCursor(HWND tree);
 
 // List views: report columns (widths in dialog units of `owner`), one row
 // of texts, the selected row (-1 when none).
