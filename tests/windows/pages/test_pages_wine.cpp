@@ -70,14 +70,22 @@ public:
     }
 
 private:
+    // A window that was answered is seen again until it has closed: it is
+    // noted once.
+    static void waitGone(HWND w) {
+        waitUntil([w] { return !IsWindow(w) || !IsWindowVisible(w); }, 10000);
+    }
     void run() {
         while (running_) {
             for (HWND w : topWindows(GetCurrentProcessId())) {
                 if (className(w) != "#32770") continue;
                 if (HWND box = GetDlgItem(w, 0xFFFF)) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    messages_.push_back(text(box));
+                    {
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        messages_.push_back(text(box));
+                    }
                     PostMessageA(w, WM_COMMAND, IDOK, 0);
+                    waitGone(w);
                     continue;
                 }
                 std::string reply;
@@ -90,6 +98,7 @@ private:
                 }
                 SendMessageA(GetDlgItem(w, IDC_ASK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(reply.c_str()));
                 PostMessageA(w, WM_COMMAND, IDOK, 0);
+                waitGone(w);
             }
             Sleep(30);
         }
