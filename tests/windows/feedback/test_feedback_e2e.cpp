@@ -213,25 +213,12 @@ TEST_F(FeedbackTest, AMalformedReplyAddressIsRefused) {
 }  // namespace
 }  // namespace kv::e2e
 
-namespace {
-
-// Build paths come as Unix paths; under Wine the root is drive Z:.
-std::string windowsPath(const std::string& p) {
-    if (p.empty() || p[0] != '/') return p;
-    std::string w = "Z:" + p;
-    for (char& c : w)
-        if (c == '/') c = '\\';
-    return w;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("--feedback=", 0) == 0) kv::e2e::g_feedback = windowsPath(a.substr(11));
-        if (a.rfind("--marker=", 0) == 0) kv::e2e::g_marker = windowsPath(a.substr(9));
+        if (a.rfind("--feedback=", 0) == 0) kv::e2e::g_feedback = kv::e2e::windowsPath(a.substr(11));
+        if (a.rfind("--marker=", 0) == 0) kv::e2e::g_marker = kv::e2e::windowsPath(a.substr(9));
     }
     if (kv::e2e::g_feedback.empty() || kv::e2e::g_marker.empty()) {
         std::fprintf(stderr, "usage: kv_feedback_e2e --feedback=PATH --marker=PATH [gtest options]\n");

@@ -463,26 +463,13 @@ TEST_F(SplashTest, NoAfterWindowWhenItIsNotUsed) {
 }  // namespace
 }  // namespace kv::e2e
 
-namespace {
-
-// Build paths come as Unix paths; under Wine the root is drive Z:.
-std::string windowsPath(const std::string& p) {
-    if (p.empty() || p[0] != '/') return p;
-    std::string w = "Z:" + p;
-    for (char& c : w)
-        if (c == '/') c = '\\';
-    return w;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const size_t eq = a.find('=');
         if (eq == std::string::npos) continue;
-        const std::string name = a.substr(0, eq), value = windowsPath(a.substr(eq + 1));
+        const std::string name = a.substr(0, eq), value = kv::e2e::windowsPath(a.substr(eq + 1));
         if (name == "--setup") kv::e2e::g_setup = value;
         if (name == "--player") kv::e2e::g_player = value;
         if (name == "--marker") kv::e2e::g_marker = value;

@@ -12,6 +12,14 @@ Program::~Program() {
     if (process_) CloseHandle(process_);
 }
 
+std::string windowsPath(const std::string& p) {
+    if (p.empty() || p[0] != '/') return p;
+    std::string w = "Z:" + p;
+    for (char& c : w)
+        if (c == '/') c = '\\';
+    return w;
+}
+
 bool Program::start(const std::string& exe, const std::string& folder, const std::string& arguments) {
     std::string line = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA si = {};

@@ -29,6 +29,10 @@ private:
     DWORD pid_ = 0;
 };
 
+// A path the build passes on a test's command line, as the program under
+// Wine sees it: a Unix path becomes the same path on drive Z:.
+std::string windowsPath(const std::string& path);
+
 // Polls `ready` every 50 ms until it is true or `ms` have passed.
 bool waitUntil(const std::function<bool()>& ready, DWORD ms);
 
