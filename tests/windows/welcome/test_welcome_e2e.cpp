@@ -19,12 +19,6 @@ namespace {
 
 const DWORD kStep = 20000;
 
-std::string winPath(const char* hostPath) {
-    std::string p = std::string("Z:") + hostPath;
-    std::replace(p.begin(), p.end(), '/', '\\');
-    return p;
-}
-
 std::string readText(const std::string& path) {
     std::string s;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -125,10 +119,10 @@ protected:
         ASSERT_TRUE(CreateDirectoryA((suite_ + "\\html").c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA(out_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA((out_ + "\\tools").c_str(), nullptr));
-        ASSERT_TRUE(CopyFileA(winPath(KV_WELCOME_EXE).c_str(), (suite_ + "\\welcome.exe").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA(winPath(KV_MARKER_EXE).c_str(), (out_ + "\\tools\\marker.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(windowsPath(KV_WELCOME_EXE).c_str(), (suite_ + "\\welcome.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(windowsPath(KV_MARKER_EXE).c_str(), (out_ + "\\tools\\marker.exe").c_str(), FALSE));
         for (const char* page : {"splash.htm", "help.htm", "d1.htm", "d2.htm", "d3.htm", "dirspec.htm"})
-            ASSERT_TRUE(CopyFileA((winPath(KV_HTML_DIR) + "\\" + page).c_str(), (suite_ + "\\html\\" + page).c_str(),
+            ASSERT_TRUE(CopyFileA((windowsPath(KV_HTML_DIR) + "\\" + page).c_str(), (suite_ + "\\html\\" + page).c_str(),
                                   FALSE));
         // Two projects made earlier, and an AUTORUN.inf of the disc with a key of its own.
         writeText(suite_ + "\\alpha.wel", "[APPINFO]\r\nDescription=First disc\r\n");
@@ -179,7 +173,7 @@ protected:
 };
 
 TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
-    ASSERT_TRUE(designer_.start(winPath(KV_GLIMWRIGHT_EXE), root_));
+    ASSERT_TRUE(designer_.start(windowsPath(KV_GLIMWRIGHT_EXE), root_));
     const DWORD pid = designer_.pid();
 
     // The chooser lists the projects in the reverse of the order the system finds them.
@@ -348,7 +342,7 @@ TEST_F(WelcomeDesignerE2E, ACommandThatCannotStartIsSaidInThePlayer) {
     // A tag written by hand, the player started as AUTORUN.inf starts it: from its folder, no argument.
     const std::string disc = out_ + "\\Hand Setup";
     ASSERT_TRUE(CreateDirectoryA(disc.c_str(), nullptr));
-    ASSERT_TRUE(CopyFileA(winPath(KV_WELCOME_EXE).c_str(), (disc + "\\Welcome.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(windowsPath(KV_WELCOME_EXE).c_str(), (disc + "\\Welcome.exe").c_str(), FALSE));
     writeText(disc + "\\Welcome.tag",
               "[APPINFO]\r\nDescription=Hand made\r\n[TITLE]\r\n0=1\r\n3=Hand made\r\n[FUNCTIONS]\r\nTOTAL=1\r\n"
               "A0=Missing\r\nB0=<Current Drive>\\kvwelcome\\no such program.exe\r\n");
