@@ -8,6 +8,29 @@
 
 #include <cstdio>
 #include <cstring>
+#include <delayimp.h>
+
+// Delay-loaded DLLs (cmake/delay_load.cmake) come from the system folder by
+// their full path, never from the program's own folder or the current one.
+namespace {
+
+FARPROC WINAPI loadFromSystemFolder(unsigned notification, PDelayLoadInfo info) {
+    if (notification != dliNotePreLoadLibrary || !info || !info->szDll) return nullptr;
+    char path[MAX_PATH];
+    const UINT n = GetSystemDirectoryA(path, MAX_PATH);
+    if (n == 0 || n + 1 + std::strlen(info->szDll) >= MAX_PATH) return nullptr;
+    path[n] = '\\';
+    std::strcpy(path + n + 1, info->szDll);
+    return reinterpret_cast<FARPROC>(LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+}  // namespace
+
+extern "C" {
+// Read by the delay-load helper; defined here so that every program built on
+// this platform layer has it.
+PfnDliHook __pfnDliNotifyHook2 = loadFromSystemFolder;
+}
 
 namespace kv {
 

@@ -1,6 +1,7 @@
-// Start-up hardening shared by the Windows engines. They run from a shared
-// temporary folder (the self-extractor's), where anyone may have put a DLL
-// named like a system one: system DLLs are loaded from the system folder only.
+// Start-up hardening shared by the Windows engines, the uninstaller and the
+// self-extractor (plain Win32, no C run-time). They may run from a download
+// folder, where anyone may have put a DLL named like a system one: DLLs
+// loaded by name come from the system folder only.
 #pragma once
 
 namespace kv::install {

@@ -30,9 +30,33 @@ grep -q '^PA0=Z:\\.*\\files\\demo.exe' "$project" || fail "project paths not con
 for f in wrenwide.exe wrenlet.exe hushrun.exe unsow.exe; do
   printf 'MZ stand-in for %s\n' "$f" > "$work/install/$f"
 done
-# setup.exe is started by the single image's stub: a real program that ends at once.
-printf 'int main(void) { return 0; }\n' > "$work/noop.c"
-x86_64-w64-mingw32-gcc -s -o "$work/install/setup.exe" "$work/noop.c" || fail "no-op setup.exe"
+# setup.exe is started by the single image's stub, which removes its folder
+# once setup.exe ends: a real program that copies the files beside it to
+# %TEMP%\kvbuild-seen\ and ends.
+cat > "$work/seen.c" <<'EOF'
+#include <windows.h>
+int main(void) {
+    char self[MAX_PATH], seen[MAX_PATH], from[2 * MAX_PATH], to[2 * MAX_PATH];
+    GetModuleFileNameA(NULL, self, MAX_PATH);
+    *strrchr(self, '\\') = 0;
+    GetTempPathA(MAX_PATH, seen);
+    lstrcatA(seen, "kvbuild-seen");
+    CreateDirectoryA(seen, NULL);
+    wsprintfA(from, "%s\\*", self);
+    WIN32_FIND_DATAA f;
+    HANDLE h = FindFirstFileA(from, &f);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    do {
+        if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        wsprintfA(from, "%s\\%s", self, f.cFileName);
+        wsprintfA(to, "%s\\%s", seen, f.cFileName);
+        CopyFileA(from, to, FALSE);
+    } while (FindNextFileA(h, &f));
+    FindClose(h);
+    return 0;
+}
+EOF
+x86_64-w64-mingw32-gcc -s -o "$work/install/setup.exe" "$work/seen.c" || fail "stand-in setup.exe"
 
 run() { "$wine_env" run "$(win "$1")" "${@:2}"; }
 
@@ -85,12 +109,13 @@ listing=$(cd "$work/out/Single Setup" && ls -A | LC_ALL=C sort | tr '\n' ' ')
 [ "$listing" = "Single.exe autorun.inf " ] || fail "single image package holds: $listing"
 [ "$(head -c 2 "$img")" = "MZ" ] || fail "the image does not start with the stub"
 [ "$(tail -c 10 "$img")" = '!KVEL_SFX!' ] || fail "the image does not end with the marker"
-# The stub unpacks it into %TEMP%\installtemp\ and starts setup.exe from there.
-find "$KV_WINE_RUN/drive_c/users" -maxdepth 5 -type d -name installtemp -exec rm -rf {} + 2>/dev/null
+# The stub unpacks it into a private folder of its own, starts setup.exe from
+# there and waits for it; the stand-in setup.exe copied what it found.
+find "$KV_WINE_RUN/drive_c/users" -maxdepth 5 -type d -name kvbuild-seen -exec rm -rf {} + 2>/dev/null
 run "$img" > /dev/null 2>&1 || fail "the single image did not run"
-unpacked=$(find "$KV_WINE_RUN/drive_c/users" -maxdepth 5 -type d -name installtemp | head -n 1)
+unpacked=$(find "$KV_WINE_RUN/drive_c/users" -maxdepth 5 -type d -name kvbuild-seen | head -n 1)
 if [ -z "$unpacked" ]; then
-  fail "no installtemp folder after running the image"
+  fail "setup.exe did not run from the image's folder"
 else
   listing=$(cd "$unpacked" && ls -A | LC_ALL=C sort | tr '\n' ' ')
   [ "$listing" = "autorun.inf data.tag file1.CAB language.tag setup.bmp setup.exe " ] ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real stub under Wine: images made by our component, unpacked into
-# %TEMP%\installtemp\ and setup.exe started from there.
+# The real stub under Wine: images made by our component, unpacked into a new
+# private folder of the stub's own, setup.exe started and waited for there,
+# the folder removed.
 #   sfx_stub_wine.sh plain|signed|bare TOOL STUB FAKE_SETUP WORKDIR
 # Needs KV_WINE_RUN (the Wine prefix of this test run).
 set -euo pipefail
@@ -27,13 +28,12 @@ case "$mode" in
       "$(win "$work/first/only1.txt")" "$(win "$work/first/empty.txt")" "$(win "$work/first/file1.CAB")"
     tool run "$(win "$work/one.exe")" "$(win "$work/first/setup.exe")" "$(win "$work/first/data.tag")" \
       "$(win "$work/first/only1.txt")" "$(win "$work/first/empty.txt")" "$(win "$work/first/file1.CAB")"
-    # A second image shares the folder: its files replace those of the
-    # first, files only the first had stay.
+    # A second image gets a folder of its own: nothing of the first is there.
     printf 'second' > "$work/second/data.tag"
     tool make "$(win "$work/two.exe")" "$(win "$stub")" \
       "$(win "$work/second/setup.exe")" "$(win "$work/second/data.tag")"
     tool run "$(win "$work/two.exe")" "$(win "$work/second/setup.exe")" "$(win "$work/second/data.tag")"
-    tool exists only1.txt
+    tool unseen only1.txt
     ;;
   signed)
     printf '[APPINFO]\r\n' > "$work/first/data.tag"

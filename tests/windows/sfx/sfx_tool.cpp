@@ -3,11 +3,12 @@
 //   sfx_tool make OUT STUB FILE...     write an image with our component
 //   sfx_tool resource STUB             the embedded "SFX_EXE" 204 equals STUB
 //   sfx_tool run IMAGE FILE...         start IMAGE, check it unpacked FILEs
-//                                      into %TEMP%installtemp\ and started
-//                                      setup.exe from there
-//   sfx_tool run-bare STUB             a stub without data: folder made,
-//                                      nothing started
-//   sfx_tool exists NAME               %TEMP%installtemp\NAME exists
+//                                      into a new private folder of its own,
+//                                      started setup.exe from there, waited
+//                                      for it and removed the folder
+//   sfx_tool run-bare STUB             a stub without data: nothing started,
+//                                      nothing left behind
+//   sfx_tool unseen NAME               the last run's folder held no NAME
 // Exit code 0 when the check holds.
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder/package/single_image.h"
 #include "sfxstub/stub_resource.h"
@@ -32,11 +34,43 @@ bool readAll(const std::string& path, std::string& out) {
     return true;
 }
 
-std::string installTemp() {
+std::string tempFolder() {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + "installtemp\\";
+    return temp;
 }
+
+// What the stand-in setup.exe reports (fake_setup.cpp).
+std::string ranMarker() { return tempFolder() + "kv-sfx-ran.txt"; }
+std::string seenFolder() { return tempFolder() + "kv-sfx-seen\\"; }
+
+void clearReports() {
+    DeleteFileA(ranMarker().c_str());
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((seenFolder() + "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((seenFolder() + fd.cFileName).c_str());
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+}
+
+// The stub's folders: %TEMP%kv and eight hexadecimal digits.
+std::vector<std::string> stubFolders() {
+    std::vector<std::string> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((tempFolder() + "kv????????").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out.push_back(fd.cFileName);
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    return out;
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string baseName(const std::string& path) {
     const size_t at = path.find_last_of("\\/");
@@ -101,45 +135,54 @@ int resource(const char* stubPath) {
 }
 
 int run(int argc, char** argv) {
-    const std::string folder = installTemp();
     // Leftovers of an earlier run must not pass for this one.
-    DeleteFileA((folder + "setup-ran.txt").c_str());
-    for (int i = 3; i < argc; ++i) DeleteFileA((folder + baseName(argv[i])).c_str());
+    clearReports();
+    const std::vector<std::string> before = stubFolders();
 
     std::string why;
     if (!runImage(argv[2], why)) return fail(why);
-    // The stub does not wait for setup.exe: give it time to write its marker.
+    // The stub waits for setup.exe: its report is there once the stub ended.
     std::string marker;
-    for (int i = 0; i < 300 && !readAll(folder + "setup-ran.txt", marker); ++i) Sleep(100);
-    if (marker.empty()) return fail("setup.exe did not run from " + folder);
-    const size_t eol = marker.find("\r\n");
-    const std::string module = marker.substr(0, eol);
-    std::string current = marker.substr(eol + 2);
-    current = current.substr(0, current.find("\r\n"));
-    if (!sameText(module, folder + "setup.exe")) return fail("setup.exe ran as " + module);
-    if (!sameText(current + "\\", folder)) return fail("setup.exe ran in " + current);
+    if (!readAll(ranMarker(), marker)) return fail("setup.exe did not run");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < marker.size();) {
+        const size_t eol = marker.find("\r\n", at);
+        if (eol == std::string::npos) break;
+        lines.push_back(marker.substr(at, eol - at));
+        at = eol + 2;
+    }
+    if (lines.size() != 3) return fail("unexpected report: " + marker);
+    const std::string module = lines[0];
+    const std::string folder = module.substr(0, module.rfind('\\') + 1);
+    const std::string name = folder.substr(tempFolder().size(), folder.size() - tempFolder().size() - 1);
+    if (!sameText(folder.substr(0, tempFolder().size()), tempFolder()) || name.size() != 10 ||
+        name.compare(0, 2, "kv") != 0 || name.find_first_not_of("0123456789abcdef", 2) != std::string::npos)
+        return fail("setup.exe ran from " + folder + ", not a new folder of the stub's own");
+    for (const auto& old : before)
+        if (sameText(old, name)) return fail("the folder " + name + " was there before the run");
+    if (!sameText(lines[1] + "\\", folder)) return fail("setup.exe ran in " + lines[1]);
+    // Wine gives back no access list of its own for a folder (it reports a
+    // default one), so the protection is shown here, not checked.
+    std::fprintf(stderr, "sfx_tool: ran from %s (access list reported as protected: %s)\n", folder.c_str(),
+                 lines[2] == "1" ? "yes" : lines[2] == "0" ? "no" : "unknown");
+    if (exists(folder)) return fail("the stub left " + folder + " behind");
 
     for (int i = 3; i < argc; ++i) {
         std::string want, got;
         if (!readAll(argv[i], want)) return fail(std::string("cannot read ") + argv[i]);
-        if (!readAll(folder + baseName(argv[i]), got)) return fail("not extracted: " + baseName(argv[i]));
+        if (!readAll(seenFolder() + baseName(argv[i]), got)) return fail("not extracted: " + baseName(argv[i]));
         if (got != want) return fail("extracted file differs: " + baseName(argv[i]));
     }
     return 0;
 }
 
 int runBare(const char* stub) {
-    const std::string folder = installTemp();
-    DeleteFileA((folder + "setup-ran.txt").c_str());
-    DeleteFileA((folder + "setup.exe").c_str());
+    clearReports();
+    const std::vector<std::string> before = stubFolders();
     std::string why;
     if (!runImage(stub, why)) return fail(why);
-    const DWORD attrs = GetFileAttributesA(folder.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
-        return fail("the stub made no " + folder);
-    Sleep(2000);
-    if (GetFileAttributesA((folder + "setup-ran.txt").c_str()) != INVALID_FILE_ATTRIBUTES)
-        return fail("something ran although the stub carried nothing");
+    if (exists(ranMarker())) return fail("something ran although the stub carried nothing");
+    if (stubFolders().size() > before.size()) return fail("the stub left its folder behind");
     return 0;
 }
 
@@ -151,10 +194,8 @@ int main(int argc, char** argv) {
     if (cmd == "resource" && argc == 3) return resource(argv[2]);
     if (cmd == "run" && argc >= 3) return run(argc, argv);
     if (cmd == "run-bare" && argc == 3) return runBare(argv[2]);
-    if (cmd == "exists" && argc == 3)
-        return GetFileAttributesA((installTemp() + argv[2]).c_str()) != INVALID_FILE_ATTRIBUTES
-                   ? 0
-                   : fail(std::string("missing ") + argv[2]);
-    std::fprintf(stderr, "usage: sfx_tool make|resource|run|run-bare|exists ...\n");
+    if (cmd == "unseen" && argc == 3)
+        return exists(seenFolder() + argv[2]) ? fail(std::string("left over: ") + argv[2]) : 0;
+    std::fprintf(stderr, "usage: sfx_tool make|resource|run|run-bare|unseen ...\n");
     return 2;
 }
