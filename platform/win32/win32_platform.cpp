@@ -4,11 +4,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <sddl.h>
+#include <delayimp.h>
 
 #include <cstdio>
 #include <cstring>
-#include <delayimp.h>
+
+#include "platform/win32/private_folder.h"
 
 // Delay-loaded DLLs (cmake/delay_load.cmake) come from the system folder by
 // their full path, never from the program's own folder or the current one.
@@ -147,38 +148,15 @@ std::string Win32Platform::tempFileName(const std::string& folder, const std::st
 }
 
 std::string Win32Platform::createPrivateFolder(const std::string& parent, const std::string& prefix) {
-    // Full control for the user, the administrators and the system only; the
-    // protected list inherits nothing from a temporary folder others can write.
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::string();
-    char buf[256];
-    DWORD size = 0;
-    char* sidText = nullptr;
-    if (GetTokenInformation(token, TokenUser, buf, sizeof buf, &size))
-        ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buf)->User.Sid, &sidText);
-    CloseHandle(token);
-    if (!sidText) return std::string();
-    const std::string sddl = std::string("D:P(A;OICI;FA;;;") + sidText + ")(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
-    LocalFree(sidText);
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, FALSE};
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
-                                                              &sa.lpSecurityDescriptor, nullptr))
-        return std::string();
+    // One home with the self-extractor's, which has no C run-time.
     std::string base = parent;
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-    std::string made;
-    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-    for (int attempt = 0; attempt < 1000 && made.empty(); ++attempt) {
-        // The system's formatter: the C library's snprintf would link the
-        // whole floating-point printf into every small program (30 KB).
-        // At most 8 + 8 characters and the zero.
-        char name[32];
-        wsprintfA(name, "%.8s%08lX", prefix.c_str(), static_cast<unsigned long>(seed + attempt * 7919u));
-        if (CreateDirectoryA((base + name).c_str(), &sa)) made = base + name;
-        else if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-    }
-    LocalFree(sa.lpSecurityDescriptor);
-    return made;
+    char made[MAX_PATH];
+    if (!win32::createUniquePrivateFolder(base.c_str(), prefix.substr(0, 8).c_str(), made, sizeof made))
+        return std::string();
+    std::string folder = made;
+    folder.pop_back();  // the trailing backslash
+    return folder;
 }
 
 // --- files and folders -------------------------------------------------------
