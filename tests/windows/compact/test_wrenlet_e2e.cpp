@@ -125,7 +125,12 @@ std::vector<int> rowImages(HWND list) {
     if (!process) return images;
     void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE);
     const int rows = listViewCount(list);
-    for (int i = 0; remote && i < rows; ++i) {
+    images.assign(static_cast<std::size_t>(rows > 0 ? rows : 0), -1);
+    // Last row first: the window may tick steps between two reads (it pumps
+    // messages inside a step), and steps only move forward in row order, so
+    // reading the later rows first never shows a later step ahead of an
+    // earlier one.
+    for (int i = rows - 1; remote && i >= 0; --i) {
         LVITEMA item = {};
         item.mask = LVIF_IMAGE;
         item.iItem = i;
@@ -136,7 +141,7 @@ std::vector<int> rowImages(HWND list) {
                                  &ok) ||
             !ReadProcessMemory(process, remote, &item, sizeof item, nullptr))
             item.iImage = -1;
-        images.push_back(item.iImage);
+        images[static_cast<std::size_t>(i)] = item.iImage;
     }
     if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
