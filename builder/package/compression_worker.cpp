@@ -139,9 +139,9 @@ int CompressionWorker::run() {
         return failWith("Building error, Unable to create CAB file.");
     }
 
-    for (const auto& slot : work) {
+    for (size_t index = 0; index < work.size(); ++index) {
         if (s.cancel.load() != 0) return 0;  // the writer drops what it holds
-        const char* entry = slot.data();
+        const char* entry = work[index].data();
         if (std::strcmp(entry, "+") == 0) {
             if (!writer.flushFolder()) {
                 writer.destroy();
@@ -151,7 +151,8 @@ int CompressionWorker::run() {
         }
         if (!multi && progress_) progress_->step(10);
         if (std::strncmp(entry, "http", 4) == 0 || std::strncmp(entry, "ftp", 3) == 0) continue;
-        if (!writer.addFile(entry, storedNameOf(entry), false)) {
+        const bool named = !multi && index < s.storedNames.size() && !s.storedNames[index].empty();
+        if (!writer.addFile(entry, named ? s.storedNames[index] : storedNameOf(entry), false)) {
             writer.destroy();
             return failWith(std::string("Building error, File not found...\n") + entry +
                             "\nPlease verify 'Components and Files'.");

@@ -36,6 +36,9 @@ struct CompressionShared {
     // inputs
     std::string outputFolder;          // ends with a backslash (or '/')
     std::vector<std::string> sources;  // full paths, "http..."/"ftp..." entries, "+" folder breaks
+    // The name each source is stored under, where the project gives one
+    // (project::storedNames); missing or empty: storedNameOf(source).
+    std::vector<std::string> storedNames;
     uint32_t cabinetSize = kFirstPassCabinetSize;
     std::atomic<int> multi{0};         // 1 during the split pass
     std::atomic<int> cancel{0};        // set by Cancel; polled before each entry

@@ -7,6 +7,7 @@
 #include "common/cab/cab_format.h"
 #include "common/profile.h"
 #include "common/project.h"
+#include "common/stored_names.h"
 #include "platform/platform.h"
 #include "sfxstub/stub_resource.h"
 
@@ -216,6 +217,7 @@ void BuildPipeline::begin(const BuildSettings& settings) {
         settings_.installFolder.pop_back();
     shared_.outputFolder.clear();
     shared_.sources.clear();
+    shared_.storedNames.clear();
     shared_.cabinetSize = kFirstPassCabinetSize;
     shared_.multi = 0;
     shared_.cancel = 0;
@@ -361,6 +363,8 @@ bool BuildPipeline::collectSources() {
         displayNames_.push_back(e.name);
         shared_.sources.push_back(e.source);
     }
+    // The engines compute the same names from data.tag.
+    shared_.storedNames = project::storedNames(files.entries);
     for (size_t i = 0; i < displayNames_.size(); ++i) {
         const std::string& entry = shared_.sources[i];
         // "+" is a folder break for the compressor, not a file.

@@ -1,5 +1,7 @@
 #include "setup/core/installation.h"
 
+#include "common/stored_names.h"
+
 #include "platform/platform.h"
 
 namespace kv::install {
@@ -191,11 +193,16 @@ void Installation::readEntries() {
     project::SetupType compact;
     project::loadSetupType(data_, compact, project::Reader::Engine);
     entries_.clear();
-    for (const auto& f : files.entries) {
+    // The names the build stored the files under, worked out from the same
+    // list: two files of one name from different folders each get their own.
+    const std::vector<std::string> stored = project::storedNames(files.entries);
+    for (std::size_t i = 0; i < files.entries.size(); ++i) {
+        const project::FileEntry& f = files.entries[i];
         InstallEntry e;
         e.name = f.name;
         e.internet = isAddress(f.source);
-        e.source = e.internet ? f.source : rec_.tempFolder + f.name;
+        e.storedName = stored[i];
+        e.source = e.internet ? f.source : rec_.tempFolder + stored[i];
         e.destination = resolve(f.node, &e.groupCode);
         e.selected = isSelected(f, compact.names);
         entries_.push_back(e);
@@ -291,6 +298,9 @@ void Installation::placeEntry(std::size_t index) {
         return;
     }
     if (!inGroup) return;
+    // A file this run did not unpack (missing from the cabinets) is not
+    // installed: what lies in the temporary folder under its name is not it.
+    if (rec_.unpackedKnown && !rec_.wasUnpacked(e.storedName)) return;
 
     Platform& os = platform();
     const project::Group& g = groups_[static_cast<std::size_t>(e.groupCode - 1)];
@@ -360,7 +370,9 @@ void Installation::createShortcuts() {
     }
 
     for (const auto& s : folder.shortcuts) {
-        std::string found = log_.findInstalledByName(fileNamePart(s.target));
+        // The target is a path of the builder's machine: a project made on
+        // Linux names it with slashes.
+        std::string found = log_.findInstalledByName(s.target.substr(s.target.find_last_of("\\/") + 1));
         if (found.empty()) continue;
         std::string base, linkPath;
         if (s.folder == "Programs Menu Folder") {

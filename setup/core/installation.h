@@ -51,7 +51,8 @@ struct Download {
 // One [FILES] entry as the copy phase sees it.
 struct InstallEntry {
     std::string name;         // PR<n>
-    std::string source;       // temporary folder + PR<n>, or the address
+    std::string storedName;   // the name it was packed under (project::storedNames)
+    std::string source;       // temporary folder + stored name, or the address
     std::string destination;  // ON<n> through the path resolver
     int groupCode = 0;        // 1..11 a file group; 0 or 12 none
     bool internet = false;    // the source is an address

@@ -1,5 +1,7 @@
 #include "setup/core/startup.h"
 
+#include <cctype>
+
 #include "common/profile.h"
 #include "common/project.h"
 #include "platform/platform.h"
@@ -50,6 +52,12 @@ LoadResult loadSetupData(StartupRecord& rec, InstallUi& ui) {
     dirspec::setInstallFolderAtStart(rec.folders, destination);
     dirspec::fetchSpecialFolders(rec.folders);
     return LoadResult::Ok;
+}
+
+bool StartupRecord::wasUnpacked(const std::string& storedName) const {
+    std::string key = storedName;
+    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return unpacked.count(key) != 0;
 }
 
 }  // namespace kv::install

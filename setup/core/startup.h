@@ -3,6 +3,7 @@
 // whole run; the wizard changes only the install folder in it.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "common/dir_specifiers.h"
@@ -29,6 +30,12 @@ struct StartupRecord {
     bool hasLanguageFile = false;  // language.tag exists
     bool background = false;       // [MAINWINDOW] BackGround is exactly "SIM"
     bool topmost = false;          // set by the window code once the background window is up
+    // The files this run unpacked into the temporary folder (lower case), once
+    // the unpacking has run: the copy phase copies nothing else, so a stale
+    // file of the same name left by another run is never installed.
+    bool unpackedKnown = false;
+    std::set<std::string> unpacked;
+    bool wasUnpacked(const std::string& storedName) const;
 
     const std::string& installFolder() const { return folders.installFolder; }
 };

@@ -1,5 +1,6 @@
 #include "setup/core/unpack.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "common/cab/cab_reader.h"
@@ -18,7 +19,7 @@ const char* unpackMessage(UnpackError e) {
 }
 
 UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder,
-                          const std::string& packageFolder, InstallUi& ui) {
+                          const std::string& packageFolder, InstallUi& ui, std::set<std::string>* unpacked) {
     Platform& os = platform();
     cab::CabReader reader;
     if (!reader.create()) return UnpackError::NoContext;
@@ -52,10 +53,15 @@ UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& des
                     os.setFileAttributes(out, attrs & ~static_cast<uint32_t>(kAttrReadOnly));
                 return cab::cabOpenOutput(out);
             }
-            case cab::CabNotify::CloseFileInfo:
-                return cab::cabCloseOutput(n.handle, destFolder + n.name, n.date, n.time, n.attribs)
-                           ? 1
-                           : 0;
+            case cab::CabNotify::CloseFileInfo: {
+                if (!cab::cabCloseOutput(n.handle, destFolder + n.name, n.date, n.time, n.attribs)) return 0;
+                if (unpacked) {
+                    std::string key = n.name;
+                    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    unpacked->insert(key);
+                }
+                return 1;
+            }
             case cab::CabNotify::NextCabinet:
                 // OK (or a cabinet that is there) goes on with the folder the
                 // reader offers, the first cabinet's.
@@ -81,13 +87,14 @@ std::string mainCabinet(const StartupRecord& rec, bool afterMultiDisk) {
     return afterMultiDisk ? rec.tempFolder + "ice1.cab" : rec.firstCabinet;
 }
 
-UnpackError unpackPackage(const StartupRecord& rec, InstallUi& ui) {
+UnpackError unpackPackage(StartupRecord& rec, InstallUi& ui) {
     bool multi = isMultiDiskPackage(rec);
+    rec.unpackedKnown = true;
     if (multi) {
-        UnpackError e = unpackCabinet(rec.multiCabinet, rec.tempFolder, rec.cabinetFolder, ui);
+        UnpackError e = unpackCabinet(rec.multiCabinet, rec.tempFolder, rec.cabinetFolder, ui, &rec.unpacked);
         if (e != UnpackError::None) return e;
     }
-    return unpackCabinet(mainCabinet(rec, multi), rec.tempFolder, rec.cabinetFolder, ui);
+    return unpackCabinet(mainCabinet(rec, multi), rec.tempFolder, rec.cabinetFolder, ui, &rec.unpacked);
 }
 
 }  // namespace kv::install

@@ -7,6 +7,7 @@
 // returned error's message; the silent engine just looks at the result.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "setup/core/install_ui.h"
@@ -32,8 +33,10 @@ constexpr const char* kInsertNextDisk = "Please insert next disk...";
 // `destFolder` (ends with a backslash). A continuation cabinet is looked for
 // as `packageFolder` + "\" + its name; while it is missing, ui.askNextDisk()
 // is asked (on the calling thread): OK looks again, Cancel gives Cancelled.
+// Every file written is added to `unpacked` (lower case) when given.
 UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder,
-                          const std::string& packageFolder, InstallUi& ui);
+                          const std::string& packageFolder, InstallUi& ui,
+                          std::set<std::string>* unpacked = nullptr);
 
 // True when the package is a multi-disk set (multi1.cab in the package folder).
 bool isMultiDiskPackage(const StartupRecord& rec);
@@ -41,7 +44,8 @@ bool isMultiDiskPackage(const StartupRecord& rec);
 // once the multi-disk worker has finished.
 std::string mainCabinet(const StartupRecord& rec, bool afterMultiDisk);
 
-// Both stages in order, on the calling thread (the silent engine's way).
-UnpackError unpackPackage(const StartupRecord& rec, InstallUi& ui);
+// Both stages in order, on the calling thread (the silent engine's way);
+// records what they unpacked in `rec`.
+UnpackError unpackPackage(StartupRecord& rec, InstallUi& ui);
 
 }  // namespace kv::install

@@ -92,7 +92,7 @@ DWORD WINAPI workerThread(LPVOID p) {
 
 }  // namespace
 
-CPreparation::CPreparation(const install::StartupRecord& rec, const PreparationSettings& settings, HINSTANCE module)
+CPreparation::CPreparation(install::StartupRecord& rec, const PreparationSettings& settings, HINSTANCE module)
     : Dialog(settings.dialogId, module), rec_(rec), settings_(settings),
       module_(module ? module : GetModuleHandleA(nullptr)) {}
 
@@ -105,7 +105,10 @@ CPreparation::~CPreparation() {
 void CPreparation::unpack(bool multiDisk) {
     WorkerUi ui;
     const std::string cabinet = multiDisk ? rec_.multiCabinet : install::mainCabinet(rec_, useIce_.load() != 0);
-    install::UnpackError e = install::unpackCabinet(cabinet, rec_.tempFolder, rec_.cabinetFolder, ui);
+    // The two workers never run at once, and the copy phase reads the list
+    // only after both have finished.
+    rec_.unpackedKnown = true;
+    install::UnpackError e = install::unpackCabinet(cabinet, rec_.tempFolder, rec_.cabinetFolder, ui, &rec_.unpacked);
     if (e == install::UnpackError::Cancelled) ExitProcess(0);  // Cancel on "Please insert next disk..."
     if (e != install::UnpackError::None) {
         // The window then stays until its Cancel: the finished flag never comes.

@@ -39,7 +39,7 @@ struct PreparationSettings {
 
 class CPreparation : public ui::Dialog {
 public:
-    CPreparation(const install::StartupRecord& rec, const PreparationSettings& settings,
+    CPreparation(install::StartupRecord& rec, const PreparationSettings& settings,
                  HINSTANCE module = nullptr);
     ~CPreparation() override;
 
@@ -63,7 +63,7 @@ private:
     void runPlayer();
     void closeSplash();
 
-    const install::StartupRecord& rec_;
+    install::StartupRecord& rec_;
     PreparationSettings settings_;
     HINSTANCE module_;
     bool advanced_ = false;

@@ -300,6 +300,38 @@ TEST_F(CopyTest, OtherGroupsOverwriteModeAndRegisterFlag) {
               "\"C:\\WINDOWS\\system32\\regsvr32.exe\" /s \"C:\\WINDOWS\\win.cfg\"");
 }
 
+// Two files of one name from different folders: the build stored the
+// second under a name of its own, and each destination gets its own file.
+TEST_F(CopyTest, FilesOfOneNameFromDifferentFoldersEachInstallTheirOwn) {
+    project("[FILES]\r\nTOTAL=3\r\n"
+            "PR0=strings.txt\r\nPA0=C:\\dev\\en\\strings.txt\r\nON0=Program Files\\Acme\\My App\\en\\strings.txt\\\r\n"
+            "PR1=strings.txt\r\nPA1=C:\\dev\\de\\strings.txt\r\nON1=Program Files\\Acme\\My App\\de\\strings.txt\\\r\n"
+            "PR2=Strings.txt\r\nPA2=/home/dev/pt/Strings.txt\r\nON2=Program Files\\Acme\\My App\\pt\\Strings.txt\\\r\n");
+    unpacked("strings.txt", "english");
+    unpacked("strings~2.txt", "deutsch");
+    unpacked("Strings~3.txt", "portugues");
+    install();
+    EXPECT_EQ(readFile("C:\\Program Files\\Acme\\My App\\en\\strings.txt"), "english");
+    EXPECT_EQ(readFile("C:\\Program Files\\Acme\\My App\\de\\strings.txt"), "deutsch");
+    EXPECT_EQ(readFile("C:\\Program Files\\Acme\\My App\\pt\\Strings.txt"), "portugues");
+}
+
+// Only what this run unpacked is installed: a file the cabinets lack is not
+// taken from what another run left in the temporary folder.
+TEST_F(CopyTest, AFileThisRunDidNotUnpackIsNotInstalled) {
+    project(files({{"app.exe", "Program Files\\Acme\\My App\\app.exe\\"},
+                   {"stale.dll", "Program Files\\Acme\\My App\\stale.dll\\"}}));
+    unpacked("app.exe", "app");
+    unpacked("stale.dll", "left by someone else");
+    unpacked("unsow.exe", "u");
+    rec_.unpackedKnown = true;
+    rec_.unpacked = {"app.exe", "unsow.exe"};
+    install();
+    EXPECT_EQ(readFile("C:\\Program Files\\Acme\\My App\\app.exe"), "app");
+    EXPECT_FALSE(platform().fileExists("C:\\Program Files\\Acme\\My App\\stale.dll"));
+    for (const auto& p : installed_) EXPECT_EQ(p.find("stale"), std::string::npos) << p;
+}
+
 TEST_F(CopyTest, FoldersAreCreatedLevelByLevelAndRecordedOnce) {
     project(files({{"a.exe", "Program Files\\App\\a.exe\\"},
                    {"b.exe", "Program Files\\App\\bin\\b.exe\\"},

@@ -628,6 +628,20 @@ TEST_F(PipelineTest, SingleImageReplacesThePackageFiles) {
     }
 }
 
+// Two files of one name from different folders are both packed, the second
+// under the name the engines look for; other files keep their own names.
+TEST_F(PipelineTest, FilesOfOneNameAreEachPackedUnderTheirOwnName) {
+    const std::string en = source("one\\strings.txt", "english"), de = source("two\\strings.txt", "deutsch");
+    const std::string app = source("one\\app.exe", "MZ");
+    writeProject({{"strings.txt", en}, {"app.exe", app}, {"strings.txt", de}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(extract(std::string(kOut) + "file1.CAB"),
+              (std::vector<std::pair<std::string, std::string>>{{"app.exe", "MZ"},
+                                                                {"strings.txt", "english"},
+                                                                {"strings~2.txt", "deutsch"},
+                                                                {"unsow.exe", "MZ uninstaller"}}));
+}
+
 // An image that cannot be written replaces nothing: the folder keeps the
 // package that installs, and no truncated image is left behind.
 TEST_F(PipelineTest, SingleImageThatCannotBeWrittenLeavesThePackage) {

@@ -1,4 +1,5 @@
 #include "common/project.h"
+#include "common/stored_names.h"
 #include "sandbox_fixture.h"
 
 namespace kv::test {
@@ -778,6 +779,38 @@ TEST(ProjectLists, ListsWriteTotalFirstExceptFiles) {
     EXPECT_EQ(e.get(kSplash, "2"), "0");
     EXPECT_EQ(e.get(kSplash, "11"), "C:\\a.gif");
     EXPECT_EQ(e.text().substr(0, 30), "[SPLASH]\r\n1=1\r\n2=0\r\n3=0\r\n4=0\r\n");
+}
+
+TEST(StoredNames, SecondAndLaterFilesOfANameGetTheirOwn) {
+    struct Case {
+        const char* what;
+        std::vector<FileEntry> entries;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"distinct names stay as they are",
+         {{"a.exe", "C:\\d\\a.exe", ""}, {"b.txt", "/home/me/b.txt", ""}},
+         {"a.exe", "b.txt"}},
+        {"the same name from two folders",
+         {{"strings.txt", "C:\\en\\strings.txt", ""}, {"strings.txt", "C:\\de\\strings.txt", ""}},
+         {"strings.txt", "strings~2.txt"}},
+        {"case does not tell names apart; no extension",
+         {{"README", "C:\\a\\README", ""}, {"readme", "C:\\b\\readme", ""}},
+         {"README", "readme~2"}},
+        {"a numbered name another entry has is skipped",
+         {{"s.txt", "C:\\a\\s.txt", ""}, {"s.txt", "C:\\b\\s.txt", ""}, {"s~2.txt", "C:\\c\\s~2.txt", ""}},
+         {"s.txt", "s~3.txt", "s~2.txt"}},
+        {"one source twice is one file",
+         {{"a.dll", "C:\\x\\a.dll", ""}, {"a.dll", "C:\\x\\a.dll", ""}, {"a.dll", "C:\\y\\a.dll", ""}},
+         {"a.dll", "a.dll", "a~2.dll"}},
+        {"web entries and folder breaks are not packed",
+         {{"http://h/a.zip", "http://h/a.zip", ""}, {"+", "+", ""}, {"a.zip", "C:\\a.zip", ""}},
+         {"", "", "a.zip"}},
+        {"no display name: the source's file name",
+         {{"", "/home/me/app.exe", ""}},
+         {"app.exe"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(storedNames(c.entries), c.names) << c.what;
 }
 
 }  // namespace kv::test
