@@ -28,6 +28,7 @@ set(KV_ENGINE_CORE_SOURCES
   ${KV_SMALL_PROGRAM_SOURCES}
   ${KV_ROOT}/common/project.cpp
   ${KV_ROOT}/common/project_lists.cpp
+  ${KV_ROOT}/common/stored_names.cpp
   ${KV_ROOT}/common/cab/cab_reader.cpp
   ${KV_ROOT}/common/cab/cab_names.cpp
   ${KV_ROOT}/setup/core/install_log.cpp

@@ -403,6 +403,55 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     }
 }
 
+// A project written on Linux names its sources and its shortcut targets with
+// slashes (README command 1): the package installs every file, two files of
+// one name from different folders with their own contents, and the shortcuts
+// lead to the installed program.
+TEST_F(InstallE2E, LinuxAuthoredPackageInstallsWithItsShortcuts) {
+    const std::string src = root_ + "\\src\\";
+    for (const char* sub : {"en", "de"}) ASSERT_TRUE(CreateDirectoryA((src + sub).c_str(), nullptr));
+    writeText(src + "app.exe", "the program");
+    writeText(src + "en\\strings.txt", "english");
+    writeText(src + "de\\strings.txt", "deutsch");
+    std::string slashed = src;
+    for (auto& c : slashed)
+        if (c == '\\') c = '/';
+    const std::string node = "Program Files\\" + company_ + "\\" + app_ + "\\";
+    std::string psi =
+        "[APPINFO]\r\n1=" + app_ + "\r\n2=app.exe\r\n3=1.0\r\n4=" + company_ + "\r\n5=<Program Files>\\" + company_ +
+        "\\" + app_ + "\\\r\n"
+        "[MAINWINDOW]\r\nBITMAP=1\r\nADVANCED=0\r\n"
+        "[Program Files]\r\n2=Copying program files...\r\n3=Always Overwrite\r\n4=No\r\n"
+        "[FILES]\r\nTOTAL=3\r\n"
+        "PR0=app.exe\r\nPA0=" + slashed + "app.exe\r\nON0=" + node + "app.exe\\\r\n"
+        "PR1=strings.txt\r\nPA1=" + slashed + "en/strings.txt\r\nON1=" + node + "en\\strings.txt\\\r\n"
+        "PR2=strings.txt\r\nPA2=" + slashed + "de/strings.txt\r\nON2=" + node + "de\\strings.txt\\\r\n"
+        "[FOLDER]\r\nTOTAL=2\r\n"
+        "A0=" + app_ + "\r\nB0=Programs Menu Folder\r\nC0=Normal\r\nD0=" + slashed + "app.exe\r\nE0=<Install Dir>\r\n"
+        "A1=" + app_ + "\r\nB1=Desktop Folder\r\nC1=Normal\r\nD1=" + slashed + "app.exe\r\nE1=<Install Dir>\r\n"
+        "[SYSTEM]\r\n1=0\r\n5=Disabled\r\n6=Disabled\r\n7=All Platforms\r\n"
+        "[BUILD]\r\n1=Package\r\n3=Silent Install\r\n4=0\r\n";
+    const std::string pkg = buildProject("linux", psi);
+    ASSERT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 0);
+
+    const std::string dir = installFolder();
+    EXPECT_EQ(readText(dir + "\\app.exe"), "the program");
+    EXPECT_EQ(readText(dir + "\\en\\strings.txt"), "english");
+    EXPECT_EQ(readText(dir + "\\de\\strings.txt"), "deutsch");
+    const std::string group = special(CSIDL_PROGRAMS) + "\\" + app_;
+    const std::string desktopLink = special(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk";
+    for (const std::string& link : {group + "\\" + app_ + ".lnk", desktopLink}) {
+        SCOPED_TRACE(link);
+        Link l = readLink(link);
+        ASSERT_TRUE(l.loaded);
+        EXPECT_EQ(l.target, dir + "\\app.exe");
+    }
+    // Removed again by the uninstaller, the way the uninstall entry does it.
+    EXPECT_EQ(run("\"" + systemFolder() + "\\unsow.exe\" /S \"" + dir + "\\install.log\"", "C:\\"), 0);
+    EXPECT_FALSE(exists(desktopLink));
+    EXPECT_FALSE(exists(dir + "\\de\\strings.txt"));
+}
+
 TEST_F(InstallE2E, ExitCodesOfTheSilentEngine) {
     const std::string hushrun = "\"" + winPath(KV_HUSHRUN_EXE) + "\"";
     const std::string empty = root_ + "\\empty";
