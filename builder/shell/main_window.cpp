@@ -246,7 +246,14 @@ void CMainWindow::next() {
 bool CMainWindow::saveAll() {
     const ProcessState& s = state();
     if (!host_.applyAll()) return false;
-    if (!project::saveProject(s.projectPath, project_)) return false;
+    if (!project::saveProject(s.projectPath, project_)) {
+        // Saying nothing here would let Build and Preview go on with the
+        // last file on disk as if the user's changes were in it.
+        char text[1024];
+        std::snprintf(text, sizeof text, pick(kSaveFailed, s.portuguese), s.projectPath.c_str());
+        ui::messageBox(hwnd(), text, MB_OK | MB_ICONERROR);
+        return false;
+    }
     language::movePendingIntoPlace(s.installFolder, s.projectPath);
     return true;
 }
@@ -260,12 +267,12 @@ void CMainWindow::build(bool fromNext) {
     }
     // From Next the project is saved first; the toolbar builds the file as
     // last saved.
-    if (fromNext) saveAll();
+    if (fromNext && !saveAll()) return;
     runBuild(hwnd(), s.projectPath);
 }
 
 void CMainWindow::preview() {
-    saveAll();
+    if (!saveAll()) return;
     runPreview(hwnd(), state().projectPath);
 }
 

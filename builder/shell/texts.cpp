@@ -20,6 +20,8 @@ const ControlText kMainTexts[4] = {
 };
 const ControlText kNextCaption = {IDC_MAIN_NEXT, "Next >", "Pr\xF3ximo >"};
 const ControlText kBuildCaption = {IDC_MAIN_NEXT, "Build", "Construir"};
+const ControlText kSaveFailed = {0, "The project could not be saved:\n%s\n\nCheck that its folder exists and can be written.",
+                                 "N\xE3o foi poss\xEDvel salvar o projeto:\n%s\n\nVerifique se a pasta existe e permite grava\xE7\xE3o."};
 
 const ControlText kLoadingTexts[1] = {
     {IDC_LOADING_TEXT, "Please wait, loading...", "Aguarde, Carregando..."},

@@ -26,6 +26,8 @@ extern const ControlText kMainTexts[4];
 extern const ControlText kNextCaption;
 extern const ControlText kBuildCaption;
 constexpr const char* kProjectSaved = "Project saved...";
+// A save that did not reach the disk; %s is the project file.
+extern const ControlText kSaveFailed;
 constexpr const char* kMainCaption = "Corvantis Kestrova [%s]";
 
 // The loading window.

@@ -220,6 +220,21 @@ TEST_F(BuilderTest, SaveWritesTheProjectAndSaysSo) {
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
     EXPECT_EQ(readFile(install("walk.psi")), saved);
+
+    // A save that cannot replace the file (another program holds it open
+    // without sharing) says so instead of "Project saved...".
+    HANDLE held = CreateFileA(install("walk.psi").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    command(main, kSave);
+    HWND box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = findTop(builder_.pid(), "kestrova", "#32770")) != nullptr; }, kStep));
+    EXPECT_EQ(messageBoxText(box).rfind("The project could not be saved:", 0), 0u) << messageBoxText(box);
+    click(child(box, IDOK));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(box); }, kStep));
+    CloseHandle(held);
+    EXPECT_EQ(readFile(install("walk.psi")), saved);
+
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }

@@ -908,7 +908,7 @@ TEST_F(WizardTest, SplashPictureThenBackgroundWindowUnderTheWizard) {
     EXPECT_TRUE(IsZoomed(background));
     EXPECT_TRUE(GetWindowLongA(background, GWL_EXSTYLE) & WS_EX_TOPMOST);
     // The picture window looks every 500 ms whether it is to close.
-    EXPECT_TRUE(waitUntil([&] { return !IsWindow(splash); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(splash); }, kStep));
     ASSERT_TRUE(waitWizard());
     EXPECT_TRUE(waitUntil([&] { return (GetWindowLongA(wizard_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, kStep));
     Sleep(300);
