@@ -9,6 +9,7 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -599,6 +600,131 @@ TEST_F(BuilderTest, PortugueseChooserAndMainWindow) {
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(waitUntil([&] { return text(child(chooser, kChooserNew)) == "Novo Projeto"; }, kStep));
     click(child(chooser, IDCANCEL));
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+// The machine's registered organisation set for one test, put back after.
+class RegisteredOrganization {
+public:
+    explicit RegisteredOrganization(const char* org) {
+        had_ = SHGetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", nullptr, old_, &size_) ==
+               ERROR_SUCCESS;
+        SHSetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", REG_SZ, org,
+                    static_cast<DWORD>(std::strlen(org) + 1));
+    }
+    ~RegisteredOrganization() {
+        if (had_)
+            SHSetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", REG_SZ, old_, size_);
+        else
+            SHDeleteValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization");
+    }
+
+private:
+    char old_[256] = "";
+    DWORD size_ = sizeof old_;
+    bool had_ = false;
+};
+
+// The items of a combo box of the builder (the texts come back across the
+// process boundary: the system carries CB_GETLBTEXT's buffer).
+std::vector<std::string> comboItems(HWND combo) {
+    std::vector<std::string> items;
+    const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        char buf[300] = "";
+        if (SendMessageA(combo, CB_GETLBTEXTLEN, i, 0) < static_cast<LRESULT>(sizeof buf))
+            SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf));
+        items.push_back(buf);
+    }
+    return items;
+}
+
+// One section of a project file, from its header to the next one.
+std::string section(const std::string& file, const std::string& name) {
+    const std::size_t at = file.find("[" + name + "]\r\n");
+    if (at == std::string::npos) return "<missing>";
+    const std::size_t end = file.find("\r\n[", at);
+    return file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+TEST_F(BuilderTest, GeneralInformationPageFollowsTypingAndSavesAppInfo) {
+    const int kName = 1002, kExecutable = 1003, kVersion = 1004, kCompany = 1005, kDestination = 1006,
+              kDescription = 1007, kLanguage = 1010;
+    RegisteredOrganization org("Machine Org");
+    writeFile(install("walk.psi"), std::string(kWalkProject) +
+                                       "[FILES]\r\nTOTAL=3\r\nPR0=tally.exe\r\nPA0=C:\\src\\tally.exe\r\nON0=Program "
+                                       "Files\\\r\nPR1=README.TXT\r\nPA1=C:\\src\\README.TXT\r\nON1=Program Files\\\r\n"
+                                       "PR2=SETUP.EXE\r\nPA2=C:\\src\\SETUP.EXE\r\nON2=Program Files\\\r\n");
+    writeFile(install("walk.lan"), "[project texts]\r\n");
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitTitle(main, "General Information"));
+    HWND page = shownPage(main);
+    ASSERT_NE(child(page, kDestination), nullptr);
+    HWND destination = child(page, kDestination);
+    auto destinationIs = [&](const std::string& d) {
+        return waitUntil([&] { return text(destination) == d; }, kStep);
+    };
+
+    // Loaded: the stored destination wins over the ones computed while the
+    // name and company boxes filled.
+    EXPECT_EQ(text(child(page, kName)), "Walk App");
+    EXPECT_EQ(text(child(page, kCompany)), "Walkers");
+    EXPECT_EQ(text(child(page, kVersion)), "2.5");
+    EXPECT_EQ(text(destination), "<Program Files>\\Walkers\\Walk App");
+    // Of the package's files, those with "exe" or "EXE" in their names.
+    EXPECT_EQ(comboItems(child(page, kExecutable)), (std::vector<std::string>{"SETUP.EXE", "tally.exe"}));
+    EXPECT_EQ(text(child(page, kExecutable)), "walk.exe");
+
+    // A new name rebuilds the destination from the page's company, which is
+    // the machine's, not the loaded one, and renames the project.
+    setText(child(page, kName), "Tally");
+    EXPECT_TRUE(destinationIs("<Program Files>\\Machine Org\\Tally")) << text(destination);
+    EXPECT_TRUE(waitUntil([&] { return text(main) == "Corvantis Kestrova [Tally]"; }, kStep)) << text(main);
+
+    // A destination without a specifier, left: the message, then the defaults.
+    setText(destination, "C:\\Plain");
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(kDestination, CBN_KILLFOCUS), reinterpret_cast<LPARAM>(destination));
+    ASSERT_TRUE(answerMessage("The default destination directory, must have an of directory specifiers.\n"
+                              "i.e.: Program Files, Windows Disk, Shared DLLs ..."));
+    EXPECT_TRUE(destinationIs("<Program Files>\\Machine Org\\Tally")) << text(destination);
+    EXPECT_EQ(text(child(page, kCompany)), "Machine Org");
+
+    // A company typed replaces only the middle part.
+    setText(child(page, kCompany), "Acme Tools");
+    EXPECT_TRUE(destinationIs("<Program Files>\\Acme Tools\\Tally")) << text(destination);
+
+    // The language: No keeps the project's texts, Yes copies the stock file at once.
+    auto chooseLanguage = [&](int index, int answer) {
+        HWND combo = child(page, kLanguage);
+        SendMessageA(combo, CB_SETCURSEL, index, 0);
+        PostMessageA(page, WM_COMMAND, MAKEWPARAM(kLanguage, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        HWND box = waitMessageBox(builder_.pid(), "Kestrova", kStep);
+        if (!box) return false;
+        EXPECT_EQ(messageBoxText(box),
+                  "This will overwrite your current 'Text and Messages' settings. Are you sure ?");
+        click(child(box, answer));
+        return waitUntil([&] { return !IsWindow(box); }, kStep);
+    };
+    ASSERT_TRUE(chooseLanguage(5, IDNO));  // German
+    EXPECT_EQ(readFile(install("walk.lan")), "[project texts]\r\n");
+    ASSERT_TRUE(chooseLanguage(3, IDYES));  // Spanish
+    EXPECT_TRUE(waitUntil([&] { return readFile(install("walk.lan")) == readFile(g_data + "\\languages\\spanish.dat"); },
+                          kStep));
+
+    // Values longer than the store keeps.
+    const std::string longVersion(70, '9');
+    setText(child(page, kVersion), longVersion);
+    setText(child(page, kDescription), "Counts things");
+    shot(main, "builder-general-page");
+
+    command(main, kSave);
+    ASSERT_TRUE(answerMessage("Project saved..."));
+    EXPECT_EQ(section(readFile(install("walk.psi")), "APPINFO"),
+              "[APPINFO]\r\n1=Tally\r\n2=walk.exe\r\n3=" + longVersion.substr(0, 59) +
+                  "\r\n4=Acme Tools\r\n5=<Program Files>\\Acme Tools\\Tally\r\nLanguage=Spanish\r\n"
+                  "Description=Counts things\r\nPreview=NO\r\n");
+    command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 

@@ -1,0 +1,19 @@
+// Control ids of the general information page (template 130).
+#pragma once
+
+#define IDC_GEN_NAME 1002
+#define IDC_GEN_EXECUTABLE 1003
+#define IDC_GEN_VERSION 1004
+#define IDC_GEN_COMPANY 1005
+#define IDC_GEN_DESTINATION 1006
+#define IDC_GEN_DESCRIPTION 1007
+#define IDC_GEN_LANGUAGE 1010
+#define IDC_GEN_DIRSPEC_HELP 1059
+// The labels, renamed in the Portuguese interface.
+#define IDC_GEN_NAME_LABEL 1030
+#define IDC_GEN_EXECUTABLE_LABEL 1031
+#define IDC_GEN_VERSION_LABEL 1032
+#define IDC_GEN_COMPANY_LABEL 1033
+#define IDC_GEN_DESTINATION_LABEL 1034
+#define IDC_GEN_LANGUAGE_LABEL 1035
+#define IDC_GEN_DESCRIPTION_LABEL 1036
