@@ -631,10 +631,14 @@ std::vector<std::string> comboItems(HWND combo) {
     std::vector<std::string> items;
     const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
-        char buf[300] = "";
-        if (SendMessageA(combo, CB_GETLBTEXTLEN, i, 0) < static_cast<LRESULT>(sizeof buf))
-            SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf));
-        items.push_back(buf);
+        // Wide: the ANSI form comes back cut to its first character across
+        // processes under Wine.
+        wchar_t buf[300] = L"";
+        if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 300)
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf));
+        char narrow[600] = "";
+        WideCharToMultiByte(CP_ACP, 0, buf, -1, narrow, sizeof narrow, nullptr, nullptr);
+        items.push_back(narrow);
     }
     return items;
 }
@@ -712,11 +716,11 @@ TEST_F(BuilderTest, GeneralInformationPageFollowsTypingAndSavesAppInfo) {
     EXPECT_TRUE(waitUntil([&] { return readFile(install("walk.lan")) == readFile(g_data + "\\languages\\spanish.dat"); },
                           kStep));
 
-    // Values longer than the store keeps.
-    const std::string longVersion(70, '9');
-    setText(child(page, kVersion), longVersion);
     setText(child(page, kDescription), "Counts things");
     shot(main, "builder-general-page");
+    // A value longer than the store keeps.
+    const std::string longVersion(70, '9');
+    setText(child(page, kVersion), longVersion);
 
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
