@@ -253,8 +253,9 @@ TEST_F(FreshetTest, OfferedPatchIsDownloadedAfterARetryCheckedAndStarted) {
     answer(close, IDOK);
 
     EXPECT_TRUE(waitUntil([&] { return IsIconic(dialog_) != FALSE; }, kStep));
-    EXPECT_TRUE(waitUntil([&] { return exists(marker()); }, kStep));
-    EXPECT_NE(readBytes(marker()).find(patchName_), std::string::npos);
+    // The patch creates its marker before it writes it: wait for the content.
+    EXPECT_TRUE(waitUntil([&] { return readBytes(marker()).find(patchName_) != std::string::npos; }, kStep))
+        << readBytes(marker());
     // Three seconds later the program ends by itself.
     DWORD code = 777;
     EXPECT_TRUE(program_.waitExit(kStep, &code));
