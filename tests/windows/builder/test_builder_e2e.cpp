@@ -732,6 +732,28 @@ TEST_F(BuilderTest, GeneralInformationPageFollowsTypingAndSavesAppInfo) {
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
+TEST_F(BuilderTest, GeneralPageInPortugueseAndItsDestinationHelp) {
+    writeFile(install("morvane.txt"), "");
+    writeFile(install("walk.psi"), kWalkProject);
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    HWND page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = shownPage(main)) != nullptr && child(page, 1059) != nullptr; }, kStep));
+    const struct {
+        int id;
+        const char* label;
+    } labels[] = {{1030, "Nome do Software:"}, {1033, "Empresa:"}, {1035, "Idioma:"}};
+    for (const auto& l : labels) EXPECT_EQ(text(child(page, l.id)), l.label);
+
+    click(child(page, 1059));
+    HWND help = waitTop(builder_.pid(), "Default Destination Information", kStep, "#32770");
+    ASSERT_NE(help, nullptr);
+    click(child(help, IDOK));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(help); }, kStep));
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
 // Build paths come as Unix paths; under Wine the root is drive Z:.
 std::string windowsPath(const std::string& p) {
     if (p.empty() || p[0] != '/') return p;
