@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "builder/pages/content_pages.h"
+#include "builder/pages/build_settings_page.h"
 #include "builder/pages/general_page.h"
 #include "builder/shell/dialog_entries.h"
 #include "builder/shell/resource.h"
@@ -152,8 +153,9 @@ void CMainWindow::createPages() {
         {IDD_PAGE_BILLBOARDS, PageKind::Billboards},
     };
     for (const auto& p : pages) {
-        std::unique_ptr<ui::Page> page = p.templateId == IDD_PAGE_GENERAL ? pages::createGeneralPage(project_)
-                                                                       : pages::createContentPage(p.templateId, project_);
+        std::unique_ptr<ui::Page> page = p.templateId == IDD_PAGE_GENERAL          ? pages::createGeneralPage(project_)
+                                         : p.templateId == IDD_PAGE_BUILD_SETTINGS ? pages::createBuildSettingsPage(project_)
+                                                                                   : pages::createContentPage(p.templateId, project_);
         if (!page) page.reset(new CPlaceholderPage(p.templateId, p.kind));
         host_.add(*page);
         pages_.emplace_back(p.kind, std::move(page));

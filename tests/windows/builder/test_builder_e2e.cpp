@@ -754,6 +754,63 @@ TEST_F(BuilderTest, GeneralPageInPortugueseAndItsDestinationHelp) {
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
+TEST_F(BuilderTest, BuildSettingsPageMediaTableStylePictureAndSave) {
+    const int kSize = 1002, kStyle = 1011, kMedia = 1046, kCompress = 1065, kPicture = 1146;
+    writeFile(install("walk.psi"), std::string(kWalkProject) +
+                                       "[BUILD]\r\n1=\r\n2=\r\n3=Windows 2000 Style (Default)\r\n4=1\r\n5=1\r\n6=0\r\n");
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitTitle(main, "General Information"));
+    for (int i = 0; i < 30 && title(main) != "Build Setup"; ++i) {
+        const std::string before = title(main);
+        click(child(main, kNext));
+        ASSERT_TRUE(waitUntil([&] { return title(main) != before; }, kStep)) << before;
+    }
+    ASSERT_EQ(title(main), "Build Setup");
+    HWND page = shownPage(main);
+    ASSERT_NE(child(page, kMedia), nullptr);
+    HWND media = child(page, kMedia), size = child(page, kSize), compress = child(page, kCompress);
+    auto selected = [&] { return static_cast<int>(SendMessageA(media, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); };
+    auto picture = [&] { return reinterpret_cast<INT_PTR>(GetPropA(child(page, kPicture), "kv.picture")); };
+    auto key = [&](UINT k) {
+        PostMessageA(media, WM_KEYDOWN, k, 0);
+        PostMessageA(media, WM_KEYUP, k, 0xC0000000);
+    };
+
+    // An empty stored type shows "Package", with its boxes greyed.
+    EXPECT_EQ(selected(), 1);
+    EXPECT_FALSE(enabled(size));
+    EXPECT_FALSE(enabled(compress));
+    EXPECT_EQ(picture(), 287);
+
+    key(VK_END);  // "Custom"
+    ASSERT_TRUE(waitUntil([&] { return selected() == 4; }, kStep)) << selected();
+    EXPECT_TRUE(waitUntil([&] { return text(size) == "100"; }, kStep)) << text(size);
+    EXPECT_TRUE(enabled(size));
+    EXPECT_FALSE(enabled(compress));
+    EXPECT_TRUE(checked(compress));
+    key(VK_LEFT);
+    key(VK_LEFT);  // "CD-ROM"
+    ASSERT_TRUE(waitUntil([&] { return selected() == 2; }, kStep)) << selected();
+    EXPECT_TRUE(waitUntil([&] { return text(size) == "650"; }, kStep)) << text(size);
+    EXPECT_FALSE(enabled(size));
+    EXPECT_TRUE(enabled(compress));
+    EXPECT_FALSE(checked(compress));
+
+    HWND style = child(page, kStyle);
+    SendMessageA(style, CB_SETCURSEL, 3, 0);  // "Silent Install"
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(kStyle, CBN_SELCHANGE), reinterpret_cast<LPARAM>(style));
+    EXPECT_TRUE(waitUntil([&] { return picture() == 289; }, kStep)) << picture();
+    shot(main, "builder-build-settings-page");
+
+    command(main, kSave);
+    ASSERT_TRUE(answerMessage("Project saved..."));
+    EXPECT_EQ(section(readFile(install("walk.psi")), "BUILD"),
+              "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Silent Install\r\n4=1\r\n5=0\r\n6=0\r\n");
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
 // Build paths come as Unix paths; under Wine the root is drive Z:.
 std::string windowsPath(const std::string& p) {
     if (p.empty() || p[0] != '/') return p;
