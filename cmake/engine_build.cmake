@@ -16,6 +16,7 @@ set(KV_SMALL_PROGRAM_SOURCES
   ${KV_ROOT}/platform/platform.cpp
   ${KV_ROOT}/platform/win32/win32_platform.cpp
   ${KV_ROOT}/platform/win32/private_folder.cpp
+  ${KV_ROOT}/common/text.cpp
   ${KV_ROOT}/common/profile.cpp
   ${KV_ROOT}/common/dir_specifiers.cpp
   ${KV_ROOT}/ui/dialog.cpp

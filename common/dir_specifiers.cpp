@@ -1,5 +1,6 @@
 #include "common/dir_specifiers.h"
 
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::dirspec {
@@ -29,10 +30,7 @@ const int kPathOrder[] = {1, 5, 2, 4, 3, 6, 7, 8, 9, 10, 11};  // + 12 in the "<
 
 const std::string kEmpty;
 
-std::string cut(std::string s) {
-    if (s.size() > kFolderBufferSize - 1) s.resize(kFolderBufferSize - 1);
-    return s;
-}
+std::string cut(const std::string& s) { return str::cutToBuffer(s, kFolderBufferSize); }
 
 std::string dropTrailingBackslash(const std::string& s) {
     if (!s.empty() && s.back() == '\\') return s.substr(0, s.size() - 1);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::profile {
@@ -12,32 +13,20 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 std::string trimLeft(const std::string& s) {
     size_t b = 0;
     while (b < s.size() && isBlank(s[b])) ++b;
     return s.substr(b);
 }
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "[name]" lines, as the system's profile functions see them: the name runs
 // from the bracket to the last ']'; a line with no ']' is no header.
 bool sectionName(const std::string& raw, std::string& name) {
-    std::string t = trim(raw);
+    std::string t = str::trim(raw);
     if (t.empty() || t[0] != '[') return false;
     size_t close = t.rfind(']');
     if (close == std::string::npos || close == 0) return false;
-    name = trim(t.substr(1, close - 1));
+    name = str::trim(t.substr(1, close - 1));
     return true;
 }
 
@@ -46,18 +35,13 @@ bool sectionName(const std::string& raw, std::string& name) {
 bool keyLine(const std::string& raw, std::string& name, std::string& value) {
     size_t eq = raw.find('=');
     if (eq == std::string::npos) {
-        name = trim(raw);
+        name = str::trim(raw);
         value.clear();
         return !name.empty();
     }
-    name = trim(raw.substr(0, eq));
-    value = trim(raw.substr(eq + 1));
+    name = str::trim(raw.substr(0, eq));
+    value = str::trim(raw.substr(eq + 1));
     return true;
-}
-
-std::string cut(const std::string& s, std::size_t size) {
-    if (size == 0) return std::string();
-    return s.size() > size - 1 ? s.substr(0, size - 1) : s;
 }
 
 }  // namespace
@@ -90,7 +74,7 @@ void Document::loadText(const std::string& text) {
         if (sectionName(line.raw, name)) {
             Section sec;
             sec.hasHeader = true;
-            sec.nameLower = lower(name);
+            sec.nameLower = str::lower(name);
             sectionIndex_.emplace(sec.nameLower, sections_.size());
             sections_.push_back(std::move(sec));
         }
@@ -104,7 +88,7 @@ void Document::loadText(const std::string& text) {
 void Document::indexLine(Section& s, size_t i) {
     if (s.hasHeader && i == 0) return;
     std::string name, value;
-    if (keyLine(s.lines[i].raw, name, value)) s.keys.emplace(lower(name), i);
+    if (keyLine(s.lines[i].raw, name, value)) s.keys.emplace(str::lower(name), i);
 }
 
 Document::ReadResult Document::readFile(const std::string& file) {
@@ -161,12 +145,12 @@ bool Document::save(const std::string& file) const {
 }
 
 Document::Section* Document::findSection(const std::string& section) {
-    auto it = sectionIndex_.find(lower(trim(section)));
+    auto it = sectionIndex_.find(str::lower(str::trim(section)));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const Document::Section* Document::findSection(const std::string& section) const {
-    auto it = sectionIndex_.find(lower(trim(section)));
+    auto it = sectionIndex_.find(str::lower(str::trim(section)));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
@@ -176,18 +160,18 @@ std::string Document::get(const std::string& section, const std::string& key,
                           std::size_t size) const {
     const Section* sec = findSection(section);
     if (!sec) return std::string();
-    auto k = sec->keys.find(lower(trim(key)));
+    auto k = sec->keys.find(str::lower(str::trim(key)));
     if (k == sec->keys.end()) return std::string();
     std::string name, value;
     keyLine(sec->lines[k->second].raw, name, value);
-    return cut(value, size);
+    return str::cutToBuffer(value, size);
 }
 
 void Document::set(const std::string& section, const std::string& key, const std::string& value) {
     if (sections_.empty()) loadText(std::string());
     // Leading blanks of a value are dropped, trailing ones written (the
     // reader trims them), as the system's profile functions write it.
-    const std::string secName = trim(section), k = trim(key), v = trimLeft(value);
+    const std::string secName = str::trim(section), k = str::trim(key), v = trimLeft(value);
     auto endLastLine = [this]() {
         for (auto it = sections_.rbegin(); it != sections_.rend(); ++it)
             if (!it->lines.empty()) {
@@ -200,7 +184,7 @@ void Document::set(const std::string& section, const std::string& key, const std
         endLastLine();
         Section fresh;
         fresh.hasHeader = true;
-        fresh.nameLower = lower(secName);
+        fresh.nameLower = str::lower(secName);
         fresh.lines.push_back({"[" + secName + "]", newEol_});
         sectionIndex_.emplace(fresh.nameLower, sections_.size());
         sections_.push_back(std::move(fresh));
@@ -209,7 +193,7 @@ void Document::set(const std::string& section, const std::string& key, const std
         indexLine(*sec, sec->lines.size() - 1);
         return;
     }
-    auto at = sec->keys.find(lower(k));
+    auto at = sec->keys.find(str::lower(k));
     if (at != sec->keys.end()) {
         std::string name, old;
         keyLine(sec->lines[at->second].raw, name, old);
@@ -222,7 +206,7 @@ void Document::set(const std::string& section, const std::string& key, const std
     // between this section and the next. Only blank lines follow the insert
     // point, so no indexed key moves.
     size_t insert = sec->lines.size();
-    while (insert > (sec->hasHeader ? 1u : 0u) && trim(sec->lines[insert - 1].raw).empty()) --insert;
+    while (insert > (sec->hasHeader ? 1u : 0u) && str::trim(sec->lines[insert - 1].raw).empty()) --insert;
     if (insert == sec->lines.size() && sec->lines.back().eol.empty()) sec->lines.back().eol = newEol_;
     sec->lines.insert(sec->lines.begin() + static_cast<long>(insert), Line{k + "=" + v, newEol_});
     indexLine(*sec, insert);

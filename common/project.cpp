@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::project {
@@ -31,11 +32,6 @@ long number(const std::string& v) { return std::strtol(v.c_str(), nullptr, 10); 
 
 std::string numberText(long n) { return std::to_string(n); }
 
-std::string cut(const std::string& s, std::size_t size) {
-    if (size == 0) return std::string();
-    return s.size() > size - 1 ? s.substr(0, size - 1) : s;
-}
-
 // --- APPINFO -------------------------------------------------------------------
 
 void loadAppInfo(const Document& d, AppInfo& a, Reader) {
@@ -50,11 +46,11 @@ void loadAppInfo(const Document& d, AppInfo& a, Reader) {
 }
 
 void saveAppInfo(Document& d, const AppInfo& a) {
-    d.set(kAppInfo, "1", cut(a.name, kAppInfoFieldSize));
-    d.set(kAppInfo, "2", cut(a.executable, kAppInfoFieldSize));
-    d.set(kAppInfo, "3", cut(a.version, kAppInfoFieldSize));
-    d.set(kAppInfo, "4", cut(a.company, kAppInfoFieldSize));
-    d.set(kAppInfo, "5", cut(a.destination, kAppInfoFieldSize));
+    d.set(kAppInfo, "1", str::cutToBuffer(a.name, kAppInfoFieldSize));
+    d.set(kAppInfo, "2", str::cutToBuffer(a.executable, kAppInfoFieldSize));
+    d.set(kAppInfo, "3", str::cutToBuffer(a.version, kAppInfoFieldSize));
+    d.set(kAppInfo, "4", str::cutToBuffer(a.company, kAppInfoFieldSize));
+    d.set(kAppInfo, "5", str::cutToBuffer(a.destination, kAppInfoFieldSize));
     d.set(kAppInfo, "Language", a.language);
     d.set(kAppInfo, "Description", a.description);
 }

@@ -74,8 +74,6 @@ inline const char* flagText(bool on) { return on ? "1" : "0"; }
 // allowed, as the C run-time reads it); empty or no digits read as 0.
 long number(const std::string& v);
 std::string numberText(long n);
-// `s` cut to a buffer of `size` (size-1 characters kept).
-std::string cut(const std::string& s, std::size_t size);
 
 // The builder's interface language, which picks the [SYSTEM] defaults.
 enum class UiLanguage { English, Portuguese };

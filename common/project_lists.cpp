@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "common/project.h"
+#include "common/text.h"
 
 namespace kv::project {
 
@@ -23,15 +24,6 @@ int readTotal(const Document& d, const char* section, int cap) {
 
 void writeTotal(Document& d, const char* section, std::size_t n) {
     d.set(section, kTotal, std::to_string(n));
-}
-
-bool startsWithNoCase(const std::string& s, const std::string& prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
 }
 
 std::string withBackslash(const std::string& s) {
@@ -149,7 +141,7 @@ int Files::deleteFolder(const std::string& folderNode) {
     const std::string path = withBackslash(folderNode);
     const size_t before = entries.size();
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const FileEntry& e) { return startsWithNoCase(e.node, path); }),
+                                 [&](const FileEntry& e) { return str::startsWithNoCase(e.node, path); }),
                   entries.end());
     return static_cast<int>(before - entries.size());
 }

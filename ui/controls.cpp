@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "common/text.h"
+
 namespace kv::ui {
 
 void initCommonControls() {
@@ -12,12 +14,7 @@ void initCommonControls() {
 std::string programName() {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name(path, n < MAX_PATH ? n : 0);
-    std::size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
+    return path::title(std::string(path, n < MAX_PATH ? n : 0));
 }
 
 std::string windowText(HWND window) {

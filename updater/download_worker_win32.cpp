@@ -134,16 +134,6 @@ unsigned __stdcall workerMain(void* p) {
 
 }  // namespace
 
-std::string programUserAgent() {
-    char path[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string name(path, n < sizeof path ? n : 0);
-    name = name.substr(name.find_last_of("\\/") + 1);
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
-
 void loadProgressTexts(HINSTANCE module, ProgressTexts& texts) {
     static const int ids[] = {kIdKbPerSec, kIdBytes, kIdMb, kIdOf, kIdKb, kIdSec,
                               kIdMin, kIdMinSec, kIdCopied, kIdBytesPerSec};

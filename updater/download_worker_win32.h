@@ -16,10 +16,6 @@ constexpr UINT kMsgProgress = WM_USER + 34;  // 1058
 constexpr UINT kMsgComplete = WM_USER + 35;  // 1059
 constexpr UINT kMsgFailed = WM_USER + 36;    // 1060
 
-// The running program's file name without its extension: the user agent of
-// its downloads.
-std::string programUserAgent();
-
 // The progress texts from a module's string table (ids 105 to 117); an id the
 // table lacks keeps its built-in text.
 void loadProgressTexts(HINSTANCE module, ProgressTexts& texts);

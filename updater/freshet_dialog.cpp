@@ -103,7 +103,7 @@ void CUpdateDialog::startDownload() {
     download::DownloadJob job;
     job.address = settings_.patchUrl;
     job.folder = settings_.tempFolder;
-    job.userAgent = download::programUserAgent();
+    job.userAgent = ui::programName();
     download::loadProgressTexts(GetModuleHandleA(nullptr), job.texts);
     download::startDownload(job, hwnd());
 }

@@ -1,8 +1,10 @@
 #include "updater/freshet_logic.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/profile.h"
+#include "common/text.h"
 #include "platform/platform.h"
 #include "updater/sha256.h"
 #include "updater/url.h"
@@ -28,38 +30,14 @@ const char* const kTextCloseToInstall = "Please close %s to install patch...";
 
 namespace {
 
-// The current and the temporary folder are read into 150-character buffers.
-constexpr size_t kFolderChars = 150;
-
-std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
+// The current and the temporary folder keep at most 150 characters: they
+// are fetched into buffers of 151.
+constexpr size_t kFolderBuffer = 151;
 
 }  // namespace
 
-std::string firstArgument(const std::string& commandLine) {
-    // Quotes switch quoting on and off and are dropped; a blank or tab
-    // outside quotes ends the word.
-    std::string word;
-    bool quoted = false;
-    for (char c : commandLine) {
-        if (c == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (!quoted && (c == ' ' || c == '\t')) break;
-        word += c;
-    }
-    return word;
-}
-
 std::string dataFileInFolder(const std::string& folder) {
-    return download::joinPath(cut(folder, kFolderChars), "data.tag");
+    return download::joinPath(str::cutToBuffer(folder, kFolderBuffer), "data.tag");
 }
 
 bool findDataFile(const std::string& commandLine, std::string& path) {
@@ -68,7 +46,7 @@ bool findDataFile(const std::string& commandLine, std::string& path) {
         path = here;
         return true;
     }
-    std::string arg = firstArgument(commandLine);
+    std::string arg = cmdline::firstWord(commandLine);
     if (!arg.empty() && platform().fileExists(arg)) {
         path = arg;
         return true;
@@ -100,15 +78,10 @@ bool loadSettings(const std::string& commandLine, Settings& out) {
     s.patchUrl = profile::read(s.dataFile, "FRESHET", "3");
     s.patchHash = profile::read(s.dataFile, "FRESHET", "4");
     s.publisher = profile::read(s.dataFile, "FRESHET", "5");
-    const std::string program = profile::read(s.dataFile, "APPINFO", "2");
-    const size_t programCut = program.find_last_of("\\/");
-    const std::string programName = programCut == std::string::npos ? program : program.substr(programCut + 1);
-    const size_t dataCut = s.dataFile.find_last_of("\\/");
-    if (!programName.empty())
-        s.installedProgram = (dataCut == std::string::npos ? std::string() : s.dataFile.substr(0, dataCut + 1)) +
-                             programName;
+    const std::string programName = path::fileName(profile::read(s.dataFile, "APPINFO", "2"));
+    if (!programName.empty()) s.installedProgram = path::folder(s.dataFile) + programName;
     s.installedVersion = readInstalledVersion(s.company, s.appName);
-    s.tempFolder = cut(platform().tempFolder(), kFolderChars);
+    s.tempFolder = str::cutToBuffer(platform().tempFolder(), kFolderBuffer);
     if (!s.tempFolder.empty() && s.tempFolder.back() != '\\') s.tempFolder += '\\';
     s.patchFileName = download::localFileName(s.patchUrl);
     s.patchPath = s.tempFolder + s.patchFileName;
@@ -151,7 +124,7 @@ int runVersionCheck(const Settings& settings, VersionSource& source, CheckPrompt
     // version 404.
     if (status != 200) return kCheckNoVersionText;
     // The text ends where the bytes read end, or at a NUL among them.
-    text = cut(text.substr(0, text.find('\0')), kVersionBytes);
+    text = text.substr(0, std::min(text.find('\0'), static_cast<size_t>(kVersionBytes)));
     if (text.empty()) return kCheckNoVersionText;
     if (versionNumber(text) > versionNumber(settings.installedVersion))
         return prompts.offerUpdate() ? kCheckDownloadWanted : kCheckEnded;
@@ -217,14 +190,14 @@ std::string refusalText(PatchVerdict v) {
 
 PatchVerdict verifyPatch(const Settings& settings, SignatureVerifier& verifier) {
     if (settings.patchFileName.empty()) return PatchVerdict::Unreadable;
-    std::string published = trim(settings.patchHash);
+    std::string published = str::trim(settings.patchHash);
     if (published.empty()) {
         std::string signer;
         if (!verifier.signer(settings.patchPath, signer)) {
             return platform().fileExists(settings.patchPath) ? PatchVerdict::NotVerifiable
                                                              : PatchVerdict::Unreadable;
         }
-        const std::string publisher = trim(settings.publisher);
+        const std::string publisher = str::trim(settings.publisher);
         if (!publisher.empty() && signer == publisher) return PatchVerdict::Signed;
         std::string installedSigner;
         if (!settings.installedProgram.empty() && verifier.signer(settings.installedProgram, installedSigner) &&

@@ -56,11 +56,6 @@ struct Settings {
     std::string patchPath;
 };
 
-// The first word of a command line as the C run time splits argument 0: a
-// quoted word up to the closing quote (quotes removed), otherwise up to the
-// first blank or tab.
-std::string firstArgument(const std::string& commandLine);
-
 // <folder>\data.tag, without a second backslash after a drive root.
 std::string dataFileInFolder(const std::string& folder);
 

@@ -3,17 +3,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "common/text.h"
+
 namespace kv::download {
 
 namespace {
-
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
 
 bool validHostChar(unsigned char c) {
     // Letters, digits and the punctuation of names and IPv4 addresses.
@@ -22,8 +16,7 @@ bool validHostChar(unsigned char c) {
 
 // CON, NUL, COM1 and the like open devices whatever their extension.
 bool isDeviceName(const std::string& name) {
-    std::string base = name.substr(0, name.find('.'));
-    for (auto& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string base = str::upper(name.substr(0, name.find('.')));
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
     return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
            base[3] >= '1' && base[3] <= '9';
@@ -34,9 +27,9 @@ bool isDeviceName(const std::string& name) {
 bool parseUrl(const std::string& address, Url& out) {
     Url u;
     size_t pos;
-    if (startsWithNoCase(address, "http://")) {
+    if (str::startsWithNoCase(address, "http://")) {
         pos = 7;
-    } else if (startsWithNoCase(address, "https://")) {
+    } else if (str::startsWithNoCase(address, "https://")) {
         u.https = true;
         pos = 8;
     } else {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "builder/package/pipeline.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 #ifdef _WIN32
@@ -160,9 +161,11 @@ std::string absolute(const std::string& p) {
     return cwd + p;
 }
 
+// The folder of `path` without its final separator.
 std::string folderOf(const std::string& path) {
-    size_t p = path.find_last_of("\\/");
-    return p == std::string::npos ? std::string() : path.substr(0, p);
+    std::string folder = kv::path::folder(path);
+    if (!folder.empty()) folder.pop_back();
+    return folder;
 }
 
 bool equalsNoCase(const std::string& a, const char* b) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/cab/cab_writer.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -38,10 +39,7 @@ std::string cabinetName(int number, bool multi) {
     return buf;
 }
 
-std::string storedNameOf(const std::string& entry) {
-    size_t cut = entry.find_last_of("\\/");
-    return cut == std::string::npos ? entry : entry.substr(cut + 1);
-}
+std::string storedNameOf(const std::string& entry) { return path::fileName(entry); }
 
 namespace {
 
@@ -150,7 +148,7 @@ int CompressionWorker::run() {
             continue;
         }
         if (!multi && progress_) progress_->step(10);
-        if (std::strncmp(entry, "http", 4) == 0 || std::strncmp(entry, "ftp", 3) == 0) continue;
+        if (path::isWebAddress(entry)) continue;
         const bool named = !multi && index < s.storedNames.size() && !s.storedNames[index].empty();
         if (!writer.addFile(entry, named ? s.storedNames[index] : storedNameOf(entry), false)) {
             writer.destroy();

@@ -8,6 +8,7 @@
 #include "common/profile.h"
 #include "common/project.h"
 #include "common/stored_names.h"
+#include "common/text.h"
 #include "platform/platform.h"
 #include "sfxstub/stub_resource.h"
 
@@ -39,22 +40,6 @@ const TextPair kTexts[] = {
     {"Open Setup Folder", "Abrir Pasta"},
 };
 
-bool startsWith(const std::string& s, const char* prefix) {
-    return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// Entries the setup engine downloads instead of unpacking.
-bool isWebEntry(const std::string& entry) { return startsWith(entry, "http") || startsWith(entry, "ftp"); }
-
-bool equalsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Windows finds "file1.cab" whatever the case it was written in; a host
 // file system may not. Returns the name as it is stored in `folder`, or
 // `name` itself when no file matches.
@@ -64,7 +49,7 @@ std::string storedCase(const std::string& folder, const std::string& name, bool 
     for (const auto& e : entries)
         if (e.isDirectory == directory && e.name == name) return name;
     for (const auto& e : entries)
-        if (e.isDirectory == directory && equalsNoCase(e.name, name)) return e.name;
+        if (e.isDirectory == directory && str::equalsNoCase(e.name, name)) return e.name;
     return name;
 }
 
@@ -75,11 +60,6 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // the paths it shows read naturally there.
 char separatorFor(const std::string& folder) {
     return folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
-}
-
-std::string fileNameOf(const std::string& path) {
-    size_t p = path.find_last_of("\\/");
-    return p == std::string::npos ? path : path.substr(p + 1);
 }
 
 std::string dropLast4(const std::string& s) { return s.size() > 4 ? s.substr(0, s.size() - 4) : std::string(); }
@@ -261,7 +241,7 @@ std::string BuildPipeline::installFile(const char* name) const {
 
 std::string BuildPipeline::projectBase() const { return dropLast4(settings_.projectPath); }
 
-std::string BuildPipeline::projectNameBase() const { return dropLast4(fileNameOf(settings_.projectPath)); }
+std::string BuildPipeline::projectNameBase() const { return dropLast4(path::fileName(settings_.projectPath)); }
 
 bool BuildPipeline::prepareOutputFolder() {
     status(BuildText::Starting);
@@ -368,7 +348,7 @@ bool BuildPipeline::collectSources() {
     for (size_t i = 0; i < displayNames_.size(); ++i) {
         const std::string& entry = shared_.sources[i];
         // "+" is a folder break for the compressor, not a file.
-        if (entry == "+" || isWebEntry(entry)) continue;
+        if (entry == "+" || path::isWebAddress(entry)) continue;
         if (files.entries[i].sourceCut) {
             checkSourceFits(displayNames_[i], entry, true);
             return false;
@@ -412,7 +392,7 @@ bool BuildPipeline::collectSources() {
     shared_.sources.push_back(installFile("unsow.exe"));
     for (size_t i = displayNames_.size(); i < shared_.sources.size(); ++i) {
         const std::string& entry = shared_.sources[i];
-        if (!isWebEntry(entry) && !checkSourceFits(fileNameOf(entry), entry, false)) return false;
+        if (!path::isWebAddress(entry) && !checkSourceFits(path::fileName(entry), entry, false)) return false;
     }
     return true;
 }
@@ -490,7 +470,7 @@ void BuildPipeline::makeSingleImage() {
     int added = 0;
     bool whole = true;  // every package file is in the image
     for (const auto& e : entries) {
-        if (e.isDirectory || equalsNoCase(e.name, "install.exe")) continue;
+        if (e.isDirectory || str::equalsNoCase(e.name, "install.exe")) continue;
         if (added < kMaxImageFiles && image->addFile((folder + e.name).c_str())) ++added;
         else whole = false;
     }

@@ -9,6 +9,7 @@
 #include "common/cab/cab_format.h"
 #include "common/cab/cab_io.h"
 #include "common/cab/cab_writer.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -571,9 +572,8 @@ bool cabCloseOutput(CabHandle handle, const std::string& path, uint16_t date, ui
 }
 
 CabReadError extractCabinetSet(const std::string& cabinetPath, const std::string& destFolder) {
-    size_t cut = cabinetPath.find_last_of("\\/");
-    std::string folder = cut == std::string::npos ? std::string() : cabinetPath.substr(0, cut + 1);
-    std::string name = cut == std::string::npos ? cabinetPath : cabinetPath.substr(cut + 1);
+    const std::string folder = path::folder(cabinetPath);
+    const std::string name = path::fileName(cabinetPath);
     bool openFailed = false;
     CabReader r;
     if (!r.create()) return CabReadError::AllocFail;

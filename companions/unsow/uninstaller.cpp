@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/profile.h"
+#include "common/text.h"
 #include "platform/platform.h"
 #include "setup/core/install_log.h"
 
@@ -13,19 +14,10 @@ namespace kv::uninstall {
 
 namespace {
 
-const char kUninstallRoot[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+using str::lower;
+using str::trim;
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-    return s.substr(b, e - b);
-}
+const std::string kUninstallRoot = regkey::uninstallKey("");
 
 bool readWhole(const std::string& path, std::string& text) {
     FILE* f = platform().openFile(path, "rb");
@@ -105,8 +97,8 @@ bool isProtected(const std::vector<std::string>& prot, const std::string& folder
 }
 
 bool validUninstallKey(const std::string& key) {
-    std::size_t n = sizeof kUninstallRoot - 1;
-    if (key.size() <= n || lower(key.substr(0, n)) != lower(kUninstallRoot)) return false;
+    const std::size_t n = kUninstallRoot.size();
+    if (key.size() <= n || !str::startsWithNoCase(key, kUninstallRoot)) return false;
     std::string name = key.substr(n);
     return name.find('\\') == std::string::npos && !trim(name).empty();
 }
@@ -201,7 +193,9 @@ bool readLog(const std::string& logPath, LogContents& out) {
     };
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
-        std::string line = trim(text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = trim(line);
         pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
@@ -255,9 +249,8 @@ bool readLog(const std::string& logPath, LogContents& out) {
 }
 
 std::string applicationName(const LogContents& log) {
-    std::size_t n = sizeof kUninstallRoot - 1;
     if (!validUninstallKey(log.uninstallKey)) return std::string();
-    return log.uninstallKey.substr(n);
+    return log.uninstallKey.substr(kUninstallRoot.size());
 }
 
 bool isRegisteredLog(const std::string& logPath, const LogContents& log) {
@@ -464,8 +457,8 @@ private:
     }
 
     static std::string folderOf(const std::string& path) {
-        std::size_t slash = path.rfind('\\');
-        return slash == std::string::npos ? std::string() : withoutTrailingSlash(path.substr(0, slash + 1)) + "\\";
+        const std::string folder = path::folder(path);
+        return folder.empty() ? folder : withoutTrailingSlash(folder) + "\\";
     }
 
     bool inInstallFolder(const std::string& path) const {
@@ -521,9 +514,7 @@ private:
 Result uninstall(const std::string& logPathRaw, Report& report) {
     report = Report();
     std::string logPath = normalizePath(logPathRaw);
-    std::size_t slash = logPath.rfind('\\');
-    std::string logName = slash == std::string::npos ? logPath : logPath.substr(slash + 1);
-    if (lower(logName) != "install.log" || !isPlainAbsolutePath(logPath)) return Result::BadLog;
+    if (lower(path::fileName(logPath)) != "install.log" || !isPlainAbsolutePath(logPath)) return Result::BadLog;
     LogContents log;
     if (!readLog(logPath, log)) return Result::BadLog;
     // A log that no uninstall entry leads to may have been written by anyone.
@@ -545,20 +536,7 @@ bool parseCommandLine(const std::string& commandLine, std::string& logPath, bool
     logPath.clear();
     silent = false;
     std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < commandLine.size()) {
-        while (i < commandLine.size() && (commandLine[i] == ' ' || commandLine[i] == '\t')) ++i;
-        if (i >= commandLine.size()) break;
-        std::string w;
-        if (commandLine[i] == '"') {
-            std::size_t close = commandLine.find('"', i + 1);
-            w = commandLine.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-            i = close == std::string::npos ? commandLine.size() : close + 1;
-        } else {
-            std::size_t end = commandLine.find_first_of(" \t", i);
-            w = commandLine.substr(i, end == std::string::npos ? std::string::npos : end - i);
-            i = end == std::string::npos ? commandLine.size() : end;
-        }
+    for (const std::string& w : cmdline::split(commandLine)) {
         if (lower(w) == "/s" || lower(w) == "-s") silent = true;
         else if (!w.empty()) words.push_back(w);
     }

@@ -9,25 +9,12 @@
 
 #include <string>
 
+#include "common/text.h"
 #include "companions/unsow/uninstaller.h"
 #include "platform/win32/win32_platform.h"
 #include "setup/core/engine_win32.h"
 
 namespace {
-
-// The arguments after the program's own name on the command line.
-std::string argumentsOf(const char* commandLine) {
-    std::string s = commandLine ? commandLine : "";
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    if (i < s.size() && s[i] == '"') {
-        std::size_t close = s.find('"', i + 1);
-        i = close == std::string::npos ? s.size() : close + 1;
-    } else {
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-    }
-    return s.substr(i);
-}
 
 const char kCaption[] = "Uninstall";
 
@@ -40,7 +27,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     std::string logPath;
     bool silent = false;
-    if (!kv::uninstall::parseCommandLine(argumentsOf(GetCommandLineA()), logPath, silent)) {
+    if (!kv::uninstall::parseCommandLine(kv::cmdline::afterProgramName(GetCommandLineA()), logPath, silent)) {
         if (!silent)
             MessageBoxA(nullptr, "Usage: unsow.exe [/S] \"<install folder>\\install.log\"", kCaption,
                         MB_OK | MB_ICONINFORMATION);

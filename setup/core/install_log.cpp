@@ -1,41 +1,18 @@
 #include "setup/core/install_log.h"
 
-#include <cctype>
 #include <string>
 
 #include "common/profile.h"
+#include "common/text.h"
 
 namespace kv::install {
 
-std::string lowerCase(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool sameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string fileNamePart(const std::string& path) {
-    std::size_t p = path.rfind('\\');
-    return p == std::string::npos ? path : path.substr(p + 1);
-}
-
-std::string folderPart(const std::string& path) {
-    std::size_t p = path.rfind('\\');
-    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
-}
 
 bool isBelow(const std::string& path, const std::string& folder) {
-    std::string f = lowerCase(folder);
+    std::string f = folder;
     if (f.empty()) return false;
     if (f.back() != '\\') f += '\\';
-    return path.size() > f.size() && lowerCase(path.substr(0, f.size())) == f;
+    return path.size() > f.size() && str::startsWithNoCase(path, f);
 }
 
 void InstallLog::reset() {
@@ -72,7 +49,7 @@ bool InstallLog::write(const std::string& section, const std::string& key, const
 }
 
 bool InstallLog::recordPlaced(const std::string& path, bool created) {
-    if (lowerCase(path).find(".dll") != std::string::npos) return false;
+    if (str::lower(path).find(".dll") != std::string::npos) return false;
     if (created) write("LOG", std::to_string(logCounter_), path);
     // Past the list's capacity the line is still written, so the uninstaller
     // sees every placed file; only shortcut lookup stops finding them.
@@ -100,7 +77,7 @@ void InstallLog::recordShared(const std::string& path) {
 
 bool InstallLog::sharedByEarlierRun(const std::string& path) const {
     for (const auto& p : earlierShared_)
-        if (sameText(p, path)) return true;
+        if (str::equalsNoCase(p, path)) return true;
     return false;
 }
 
@@ -121,7 +98,7 @@ bool InstallLog::folderRecorded(const std::string& folderWithBackslash) const {
 
 std::string InstallLog::findInstalledByName(const std::string& name) const {
     for (const auto& p : installed_)
-        if (sameText(fileNamePart(p), name)) return p;
+        if (str::equalsNoCase(path::fileName(p), name)) return p;
     return std::string();
 }
 

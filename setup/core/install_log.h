@@ -86,10 +86,6 @@ private:
 };
 
 // Helpers shared by the engines and the uninstaller.
-std::string lowerCase(std::string s);
-bool sameText(const std::string& a, const std::string& b);  // ASCII, without regard to case
-std::string fileNamePart(const std::string& path);           // after the last backslash
-std::string folderPart(const std::string& path);             // up to and including the last backslash
 // True when `path` lies below `folder` (with or without its trailing
 // backslash), without regard to case; the folder itself is not below itself.
 bool isBelow(const std::string& path, const std::string& folder);

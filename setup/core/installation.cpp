@@ -1,17 +1,13 @@
 #include "setup/core/installation.h"
 
 #include "common/stored_names.h"
+#include "common/text.h"
 
 #include "platform/platform.h"
 
 namespace kv::install {
 
 namespace {
-
-bool beginsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// An address instead of a file of the package.
-bool isAddress(const std::string& s) { return beginsWith(s, "http") || beginsWith(s, "ftp"); }
 
 int versionOrder(const FileVersion& a, const FileVersion& b) {
     const uint16_t x[4] = {a.major, a.minor, a.build, a.revision};
@@ -159,7 +155,7 @@ void Installation::countInternetEntries() {
     project::loadFiles(data_, files, project::Reader::Engine);
     internetCount_ = 0;
     for (const auto& e : files.entries)
-        if (isAddress(e.source)) ++internetCount_;
+        if (path::isWebAddress(e.source)) ++internetCount_;
     if (internetCount_ > 0) ui_.progressRange(total_ + internetCount_);
 }
 
@@ -170,14 +166,14 @@ bool Installation::isSelected(const project::FileEntry& e,
             return true;
         case Selection::Type::Compact: {
             // [SETUPTYPE] A<i> holds the display names as the engines read them.
-            std::string name = project::cut(e.name, project::kValueSize);
+            std::string name = str::cutToBuffer(e.name, project::kValueSize);
             for (const auto& n : compactNames)
                 if (n == name) return true;
             return false;
         }
         case Selection::Type::Custom: {
             // The custom page's items hold at most 119 characters.
-            std::string name = project::cut(e.name, 120);
+            std::string name = str::cutToBuffer(e.name, 120);
             for (const auto& n : selection_.customNames)
                 if (n == name) return true;
             return false;
@@ -200,7 +196,7 @@ void Installation::readEntries() {
         const project::FileEntry& f = files.entries[i];
         InstallEntry e;
         e.name = f.name;
-        e.internet = isAddress(f.source);
+        e.internet = path::isWebAddress(f.source);
         e.storedName = stored[i];
         e.source = e.internet ? f.source : rec_.tempFolder + stored[i];
         e.destination = resolve(f.node, &e.groupCode);
@@ -290,9 +286,10 @@ void Installation::placeEntry(std::size_t index) {
         if (!inGroup || downloads_.size() >= kMaxDownloads) return;
         std::size_t at = e.destination.find("http");
         if (at == std::string::npos) at = e.destination.find("ftp");
-        // The address is the node's label, so the folder is what precedes it;
-        // failing that, the destination's own folder.
-        std::string folder = at == std::string::npos ? folderPart(e.destination) : e.destination.substr(0, at);
+        // The address is the node's label, so the folder is what precedes it
+        // (its `/` separate no folders here); failing that, the destination's
+        // own folder.
+        std::string folder = at == std::string::npos ? path::folder(e.destination) : e.destination.substr(0, at);
         if (!folder.empty() && folder.back() == '\\') folder.pop_back();
         downloads_.push_back({e.source, folder});
         return;
@@ -307,7 +304,7 @@ void Installation::placeEntry(std::size_t index) {
     ui_.statusText(g.status);
     const bool existed = os.fileExists(e.destination);
     if (e.groupCode == 2) {  // Shared DLLs
-        if (lowerCase(e.destination).find("ocx") != std::string::npos) {
+        if (str::lower(e.destination).find("ocx") != std::string::npos) {
             os.copyFile(e.source, e.destination, false);
             registerComponent(e.destination);
         } else {
@@ -338,7 +335,7 @@ void Installation::applyEnvironment() {
     project::Envir env;
     project::loadEnvir(data_, env, project::Reader::Engine);
     for (const auto& v : env.vars) {
-        std::string value = project::cut(resolve(v.value), 256);
+        std::string value = str::cutToBuffer(resolve(v.value), 256);
         if (v.scope == "User") platform().setEnvironmentVariable(false, v.name, value);
         else if (v.scope == "System") platform().setEnvironmentVariable(true, v.name, value);
     }
@@ -370,9 +367,7 @@ void Installation::createShortcuts() {
     }
 
     for (const auto& s : folder.shortcuts) {
-        // The target is a path of the builder's machine: a project made on
-        // Linux names it with slashes.
-        std::string found = log_.findInstalledByName(s.target.substr(s.target.find_last_of("\\/") + 1));
+        std::string found = log_.findInstalledByName(path::fileName(s.target));
         if (found.empty()) continue;
         std::string base, linkPath;
         if (s.folder == "Programs Menu Folder") {
@@ -423,7 +418,7 @@ void Installation::createShortcuts() {
 
 void Installation::registerUninstall() {
     Platform& os = platform();
-    const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + rec_.appName;
+    const std::string key = regkey::uninstallKey(rec_.appName);
     os.regCreateKey(RegRoot::LocalMachine, key);
     log_.write("UNINSTALL", "PATH", key);
     // Tells the uninstaller that this log names only what the setup created.

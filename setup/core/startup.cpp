@@ -4,12 +4,13 @@
 
 #include "common/profile.h"
 #include "common/project.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::install {
 
 namespace {
-std::string cutFolder(const std::string& s) { return project::cut(s, dirspec::kFolderBufferSize); }
+std::string cutFolder(const std::string& s) { return str::cutToBuffer(s, dirspec::kFolderBufferSize); }
 }  // namespace
 
 std::string packageFilePath(const std::string& folder, const std::string& name) {

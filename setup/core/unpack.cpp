@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/cab/cab_reader.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::install {
@@ -37,9 +38,8 @@ UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& des
         return UnpackError::NotCabinet;
     }
 
-    std::size_t slash = cabinetPath.rfind('\\');
-    std::string folder = slash == std::string::npos ? std::string() : cabinetPath.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? cabinetPath : cabinetPath.substr(slash + 1);
+    const std::string folder = path::folder(cabinetPath);
+    const std::string name = path::fileName(cabinetPath);
 
     bool cancelled = false;
     auto notify = [&](cab::CabNotification& n) -> cab::CabHandle {

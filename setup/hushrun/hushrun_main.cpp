@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "common/text.h"
 #include "platform/win32/win32_platform.h"
 #include "setup/core/engine_win32.h"
 #include "setup/hushrun/hushrun.h"
@@ -19,7 +20,7 @@ public:
         kv::download::DownloadJob job;
         job.address = d.address;
         job.folder = d.folder;
-        job.userAgent = kv::download::programUserAgent();
+        job.userAgent = kv::path::title(kv::platform().moduleFileName());
         return kv::download::fetchNow(job) == kv::download::DownloadResult::Complete;
     }
 };

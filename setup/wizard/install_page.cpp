@@ -134,7 +134,7 @@ void CInstallPage::startDownload() {
     download::DownloadJob job;
     job.address = d.address;
     job.folder = d.folder;
-    job.userAgent = download::programUserAgent();
+    job.userAgent = ui::programName();
     download::loadProgressTexts(engineModule(), job.texts);
     download::startDownload(job, hwnd());
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "common/language_keys.h"
+#include "common/text.h"
 #include "platform/platform.h"
 #include "setup/wizard/resource.h"
 #include "ui/controls.h"
@@ -78,7 +79,7 @@ bool CPicturePage::onInit() {
 void CPicturePage::showPicture() {
     const std::string left = engine().data.get(project::kMainWindow, "LeftImage", project::kPathSize);
     if (!left.empty()) {
-        const std::string stored = rec().tempFolder + wizard::fileNamePart(left);
+        const std::string stored = rec().tempFolder + path::fileName(left);
         HBITMAP own = static_cast<HBITMAP>(
             LoadImageA(nullptr, stored.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
         if (own) {

@@ -4,6 +4,7 @@
 
 #include "common/language.h"
 #include "common/profile.h"
+#include "common/text.h"
 
 namespace kv::wizard {
 
@@ -105,7 +106,7 @@ std::string earlierInstallFolder(const std::string& uninstallString) {
 
 std::string findEarlierInstall(const std::string& appName) {
     std::string value;
-    if (!platform().regRead(RegRoot::LocalMachine, std::string(kUninstallKeyPrefix) + appName,
+    if (!platform().regRead(RegRoot::LocalMachine, regkey::uninstallKey(appName),
                             "UninstallString", value))
         return std::string();
     return earlierInstallFolder(value);
@@ -116,13 +117,8 @@ std::string shortenedFolder(const std::string& folder) {
     return folder.substr(0, 60) + "...";
 }
 
-std::string fileNamePart(const std::string& path) {
-    std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string storedFileName(const std::string& sourcePath, const char* fallback) {
-    std::string name = fileNamePart(sourcePath);
+    std::string name = path::fileName(sourcePath);
     return name.empty() ? std::string(fallback) : name;
 }
 
@@ -177,7 +173,7 @@ FinishPlan finishPlan(const project::Dialog& d, bool readmeTick, bool runTick,
         return plan;
     }
     const std::string readme = installFolder + "\\" + readmeName;
-    const std::string program = installFolder + "\\" + fileNamePart(appExecutable);
+    const std::string program = installFolder + "\\" + path::fileName(appExecutable);
     if (readmeTick) plan.opens.push_back(readme);
     if (runTick) plan.opens.push_back(program);
     if (d.engineComplete(5)) plan.opens.push_back(readme);

@@ -77,7 +77,6 @@ private:
 };
 
 // --- destination page -------------------------------------------------------
-constexpr const char* kUninstallKeyPrefix = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 // The install folder of an earlier installation from its UninstallString:
 // the text after the first space, its quotes dropped, the log file's name
 // cut off with its backslash, one trailing backslash removed. Empty when
@@ -130,8 +129,5 @@ CompleteBoxes completeBoxes(const project::Dialog& d);
 // places nothing: the package's own then); empty when the window is not used.
 std::string afterPlayerArguments(const profile::Document& data, bool preview, const std::string& packageDataFile,
                                  const std::string& installFolder);
-
-// The file-name part of [APPINFO] 2 (after the last backslash or slash).
-std::string fileNamePart(const std::string& path);
 
 }  // namespace kv::wizard

@@ -54,19 +54,6 @@ TEST(Sha256, PiecesOfAnySizeGiveTheSameDigest) {
 
 // --- start-up --------------------------------------------------------------
 
-TEST(FreshetStartup, FirstArgumentAsTheRunTimeSplitsIt) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"\"C:\\Program Files\\Kestrova\\data.tag\"", "C:\\Program Files\\Kestrova\\data.tag"},
-        {"\"C:\\My App\\freshet.exe\" extra", "C:\\My App\\freshet.exe"},
-        {"C:\\App\\freshet.exe  \"x y\"", "C:\\App\\freshet.exe"},
-        {"C:\\App\\freshet.exe\tx", "C:\\App\\freshet.exe"},
-        {"a\"b c\"d e", "ab cd"},
-        {"\"unterminated path", "unterminated path"},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(firstArgument(c.first), c.second) << c.first;
-}
-
 TEST(FreshetStartup, DataFileNextToTheFolder) {
     EXPECT_EQ(dataFileInFolder("C:\\"), "C:\\data.tag");
     EXPECT_EQ(dataFileInFolder("C:\\Program Files\\App"), "C:\\Program Files\\App\\data.tag");

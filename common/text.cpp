@@ -1,0 +1,120 @@
+#include "common/text.h"
+
+#include <cctype>
+
+namespace kv::str {
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+}  // namespace
+
+std::string cutToBuffer(const std::string& s, std::size_t bufferSize) {
+    if (bufferSize == 0) return std::string();
+    return s.size() > bufferSize - 1 ? s.substr(0, bufferSize - 1) : s;
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = lowerChar(c);
+    return s;
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && startsWithNoCase(a, b);
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+bool startsWithNoCase(const std::string& s, const std::string& prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lowerChar(s[i]) != lowerChar(prefix[i])) return false;
+    return true;
+}
+
+}  // namespace kv::str
+
+namespace kv::path {
+
+std::string fileName(const std::string& path) {
+    std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string folder(const std::string& path) {
+    std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string title(const std::string& path) {
+    std::string name = fileName(path);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool isWebAddress(const std::string& entry) {
+    return str::startsWith(entry, "http") || str::startsWith(entry, "ftp");
+}
+
+}  // namespace kv::path
+
+namespace kv::cmdline {
+
+std::vector<std::string> split(const std::string& commandLine) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char c : commandLine) {
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '"') quoted = !quoted;
+        else word += c;
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::string firstWord(const std::string& commandLine) {
+    std::vector<std::string> words = split(commandLine);
+    return words.empty() ? std::string() : words[0];
+}
+
+std::string afterProgramName(const std::string& commandLine) {
+    const std::string& s = commandLine;
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i < s.size() && s[i] == '"') {
+        std::size_t close = s.find('"', i + 1);
+        i = close == std::string::npos ? s.size() : close + 1;
+    } else {
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    }
+    return s.substr(i);
+}
+
+}  // namespace kv::cmdline
+
+namespace kv::regkey {
+
+std::string uninstallKey(const std::string& appName) {
+    return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + appName;
+}
+
+}  // namespace kv::regkey

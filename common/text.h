@@ -1,0 +1,78 @@
+// Small text, path and command-line helpers that every program shares. Plain
+// functions over std::string, ASCII case rules (texts are ANSI; the code
+// page's letters above 127 keep their case, as the system's own
+// case-insensitive compares of file and key names do for these programs).
+//
+//   std::string name = kv::str::cutToBuffer(value, 100);       // 99 kept
+//   std::string file = kv::path::fileName("C:\\App\\a.exe");    // "a.exe"
+//   auto words = kv::cmdline::split(GetCommandLineA());
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kv::str {
+
+// `s` as a reader with a buffer of `bufferSize` characters gets it: the
+// last place holds the terminating NUL, so at most bufferSize - 1
+// characters are kept; longer values are cut silently. A size of 0 keeps
+// nothing.
+std::string cutToBuffer(const std::string& s, std::size_t bufferSize);
+
+std::string lower(std::string s);
+std::string upper(std::string s);
+
+// Without the blanks and tabs at either end.
+std::string trim(const std::string& s);
+
+bool equalsNoCase(const std::string& a, const std::string& b);
+bool startsWith(const std::string& s, const std::string& prefix);  // exact case
+bool startsWithNoCase(const std::string& s, const std::string& prefix);
+
+}  // namespace kv::str
+
+namespace kv::path {
+
+// The part after the last `\` or `/`; the whole text when it has neither.
+std::string fileName(const std::string& path);
+// The part up to and including the last `\` or `/`, so that
+// folder(p) + fileName(p) == p; empty when the text has neither.
+std::string folder(const std::string& path);
+// fileName() without its extension (from the last '.'): "setup" for
+// "C:\\Temp\\setup.exe".
+std::string title(const std::string& path);
+
+// A file entry that names a web address instead of a file: it begins with
+// "http" or "ftp" (exactly, in lower case), which also covers https.
+bool isWebAddress(const std::string& entry);
+
+}  // namespace kv::path
+
+namespace kv::cmdline {
+
+// The words of a command line as the C run time splits its arguments:
+// blanks and tabs outside quotes separate words; a quote switches quoting
+// on or off and is dropped, so "a"b is one word ab and an unclosed quote
+// runs to the end. Backslashes are plain characters: Windows paths end
+// with them and are never escapes here.
+std::vector<std::string> split(const std::string& commandLine);
+
+// The first word of split(), or empty.
+std::string firstWord(const std::string& commandLine);
+
+// What follows the program's own name on a full command line
+// (GetCommandLineA): the system ends a quoted name at the next quote and an
+// unquoted one at the first blank or tab; the text after it is returned as
+// it stands.
+std::string afterProgramName(const std::string& commandLine);
+
+}  // namespace kv::cmdline
+
+namespace kv::regkey {
+
+// HKEY_LOCAL_MACHINE path of an application's uninstall entry, which the
+// engines write and the uninstaller removes.
+std::string uninstallKey(const std::string& appName);
+
+}  // namespace kv::regkey
