@@ -153,7 +153,7 @@ void loadFiles(const Document& d, Files& f, Reader r) {
         FileEntry& e = f.entries[static_cast<size_t>(i)];
         e.name = d.get(kFiles, indexed("PR", i), kPathSize);
         const std::string source = d.get(kFiles, indexed("PA", i), std::string::npos);
-        e.source = cut(source, kPathSize);
+        e.source = str::cutToBuffer(source, kPathSize);
         e.sourceCut = e.source.size() < source.size();
         e.node = d.get(kFiles, indexed("ON", i), kPathSize);
     }
