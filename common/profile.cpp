@@ -126,8 +126,7 @@ bool Document::save(const std::string& file) const {
     // its own (a fixed name would clobber a file that has it, and two saves at
     // once would share it) and reaches the disk before the rename, or a crash
     // right after could leave an empty document in place of the old one.
-    const size_t cut = file.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? std::string(".") : file.substr(0, cut + 1);
+    const std::string folder = path::folder(file).empty() ? std::string(".") : path::folder(file);
     const std::string tmp = platform().tempFileName(folder, "kv");
     if (tmp.empty()) return false;
     FILE* f = platform().openFile(tmp, "wb");

@@ -4,14 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/text.h"
+
 namespace kv::ui {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using str::lower;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -463,9 +462,7 @@ HelpLinkTarget resolveHelpLink(const std::string& currentPage, const std::string
         page.resize(hash);
     }
     if (!isAbsolutePath(page)) {
-        std::size_t slash = currentPage.find_last_of("\\/");
-        std::string folder = slash == std::string::npos ? std::string() : currentPage.substr(0, slash + 1);
-        page = joinRelative(folder, page);
+        page = joinRelative(path::folder(currentPage), page);
     }
     const std::string low = lower(page);
     const bool htmlPage = low.size() > 4 && (low.compare(low.size() - 4, 4, ".htm") == 0 ||

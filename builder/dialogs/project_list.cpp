@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/profile.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::dialogs {
@@ -10,11 +11,7 @@ namespace kv::dialogs {
 namespace {
 
 bool hasProjectExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    const char* ext = ".psi";
-    for (std::size_t i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - 4 + i])) != ext[i]) return false;
-    return true;
+    return name.size() >= 4 && str::equalsNoCase(name.substr(name.size() - 4), ".psi");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/text.h"
+
 namespace kv::dialogs {
 
 namespace {
@@ -107,8 +109,7 @@ VbpProject parseVbp(const std::string& text) {
 }
 
 std::string executablePath(const std::string& vbpPath, const std::string& executable) {
-    std::size_t slash = vbpPath.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string() : vbpPath.substr(0, slash + 1)) + executable;
+    return path::folder(vbpPath) + executable;
 }
 
 ImportedProgram importedProgram(const VbpProject& p, const std::string& vbpPath, const std::string& systemFolder) {
