@@ -214,7 +214,7 @@ void Document::set(const std::string& section, const std::string& key, const std
 bool Document::removeKey(const std::string& section, const std::string& key) {
     Section* sec = findSection(section);
     if (!sec) return false;
-    auto at = sec->keys.find(lower(trim(key)));
+    auto at = sec->keys.find(str::lower(str::trim(key)));
     if (at == sec->keys.end()) return false;
     sec->lines.erase(sec->lines.begin() + static_cast<long>(at->second));
     // The lines behind it moved up: index the section again.

@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 
+#include "common/project_fields.h"
 #include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::project {
 
 using profile::Document;
+using fields::Field;
+using fields::Write;
 
 namespace {
 
@@ -24,6 +27,72 @@ std::size_t sourcePathSize(Reader r) { return r == Reader::Builder ? kPathSize :
 
 std::string flag(const std::string& v) { return flagText(isOn(v)); }
 
+// MAINWINDOW keys that the dialog boxes page owns; the main window's save
+// writes them first with their new-project values.
+constexpr const char* kTopImageS = "TopImageS";
+constexpr const char* kTopImage = "TopImage";
+constexpr const char* kLeftImage = "LeftImage";
+constexpr const char* kPreview = "Preview";
+
+const Field<AppInfo> kAppInfoFields[] = {
+    fields::text("1", &AppInfo::name, kValueSize, kValueSize, Write::AppInfoField),
+    fields::text("2", &AppInfo::executable, kValueSize, kValueSize, Write::AppInfoField),
+    fields::text("3", &AppInfo::version, kValueSize, kValueSize, Write::AppInfoField),
+    fields::text("4", &AppInfo::company, kValueSize, kValueSize, Write::AppInfoField),
+    fields::text("5", &AppInfo::destination, kValueSize, kValueSize, Write::AppInfoField),
+    fields::text("Language", &AppInfo::language),
+    fields::text("Description", &AppInfo::description),
+    // Written by each build (writePreview), not by the page's save.
+    fields::text(kPreview, &AppInfo::preview, kValueSize, kValueSize, Write::Never),
+};
+
+// The engines' preparation window reads 2, 3 and ADVANCED into 9 characters.
+const Field<MainWindow> kMainWindowFields[] = {
+    fields::text("1", &MainWindow::title),
+    fields::text("2", &MainWindow::bitmap, kPathSize, kSplashFlagSize),
+    {"3", &MainWindow::unused3, kValueSize, kSplashFlagSize, Write::Fixed, ""},
+    fields::text("4", &MainWindow::colour),
+    fields::fixed<MainWindow>("5", "1"),
+    fields::fixed<MainWindow>("6", "1"),
+    fields::text("BackGround", &MainWindow::background, kBuilderFlagSize, kValueSize, Write::SimNao),
+    fields::fixed<MainWindow>("LeftImageS", "0"),
+    fields::fixed<MainWindow>(kTopImageS, "0"),
+    fields::fixed<MainWindow>(kLeftImage, ""),
+    fields::fixed<MainWindow>(kTopImage, ""),
+    fields::text("BITMAP", &MainWindow::bitmapMode, kBuilderFlagSize, kValueSize, Write::Flag),
+    fields::text("ADVANCED", &MainWindow::advanced, kBuilderFlagSize, kSplashFlagSize, Write::Flag),
+};
+
+const Field<Freshet> kFreshetFields[] = {
+    fields::text("2", &Freshet::versionUrl),
+    fields::text("3", &Freshet::patchUrl),
+    fields::text("4", &Freshet::patchHash),
+    fields::text("5", &Freshet::publisher),
+};
+
+const Field<Build> kBuildFields[] = {
+    fields::text("1", &Build::mediaType),
+    fields::text("2", &Build::mediaSize),
+    fields::text("3", &Build::style),
+    fields::text("4", &Build::autorun, kValueSize, kValueSize, Write::Flag),
+    fields::text("5", &Build::compress, kValueSize, kValueSize, Write::Flag),
+    fields::text("6", &Build::glimwright, kValueSize, kValueSize, Write::Flag),
+};
+
+const Field<System> kSystemFields[] = {
+    fields::text("1", &System::memory),
+    fields::text("2", &System::memoryMessage),
+    fields::text("3", &System::depthMessage),
+    fields::text("4", &System::resolutionMessage),
+    fields::text("5", &System::depth),
+    fields::text("6", &System::resolution),
+    fields::text("7", &System::platforms),
+};
+
+// DIALOG's numbered keys.
+constexpr const char* kDsPrefix = "DS";
+constexpr const char* kCompletePrefix = "COMPLETE";
+
 }  // namespace
 
 int listCapacity(Reader r) { return r == Reader::Builder ? kMaxFiles : kEngineMaxFiles; }
@@ -34,29 +103,12 @@ std::string numberText(long n) { return std::to_string(n); }
 
 // --- APPINFO -------------------------------------------------------------------
 
-void loadAppInfo(const Document& d, AppInfo& a, Reader) {
-    a.name = d.get(kAppInfo, "1", kValueSize);
-    a.executable = d.get(kAppInfo, "2", kValueSize);
-    a.version = d.get(kAppInfo, "3", kValueSize);
-    a.company = d.get(kAppInfo, "4", kValueSize);
-    a.destination = d.get(kAppInfo, "5", kValueSize);
-    a.language = d.get(kAppInfo, "Language", kValueSize);
-    a.description = d.get(kAppInfo, "Description", kValueSize);
-    a.preview = d.get(kAppInfo, "Preview", kValueSize);
-}
+void loadAppInfo(const Document& d, AppInfo& a, Reader r) { fields::load(d, kAppInfo, kAppInfoFields, a, r); }
 
-void saveAppInfo(Document& d, const AppInfo& a) {
-    d.set(kAppInfo, "1", str::cutToBuffer(a.name, kAppInfoFieldSize));
-    d.set(kAppInfo, "2", str::cutToBuffer(a.executable, kAppInfoFieldSize));
-    d.set(kAppInfo, "3", str::cutToBuffer(a.version, kAppInfoFieldSize));
-    d.set(kAppInfo, "4", str::cutToBuffer(a.company, kAppInfoFieldSize));
-    d.set(kAppInfo, "5", str::cutToBuffer(a.destination, kAppInfoFieldSize));
-    d.set(kAppInfo, "Language", a.language);
-    d.set(kAppInfo, "Description", a.description);
-}
+void saveAppInfo(Document& d, const AppInfo& a) { fields::save(d, kAppInfo, kAppInfoFields, a); }
 
 bool writePreview(const std::string& file, bool preview) {
-    return profile::write(file, kAppInfo, "Preview", preview ? "YES" : "NO");
+    return profile::write(file, kAppInfo, kPreview, preview ? "YES" : "NO");
 }
 
 // --- MAINWINDOW ------------------------------------------------------------------
@@ -69,32 +121,10 @@ unsigned MainWindow::backgroundRgb() const {
 }
 
 void loadMainWindow(const Document& d, MainWindow& m, Reader r) {
-    // The engines' preparation window reads 2, 3 and ADVANCED into 9 characters.
-    const bool engine = r == Reader::Engine;
-    m.title = d.get(kMainWindow, "1", kValueSize);
-    m.bitmap = d.get(kMainWindow, "2", engine ? kSplashFlagSize : kPathSize);
-    m.unused3 = d.get(kMainWindow, "3", engine ? kSplashFlagSize : kValueSize);
-    m.colour = d.get(kMainWindow, "4", kValueSize);
-    m.background = d.get(kMainWindow, "BackGround", flagSize(r));
-    m.bitmapMode = d.get(kMainWindow, "BITMAP", flagSize(r));
-    m.advanced = d.get(kMainWindow, "ADVANCED", engine ? kSplashFlagSize : kBuilderFlagSize);
+    fields::load(d, kMainWindow, kMainWindowFields, m, r);
 }
 
-void saveMainWindow(Document& d, const MainWindow& m) {
-    d.set(kMainWindow, "1", m.title);
-    d.set(kMainWindow, "2", m.bitmap);
-    d.set(kMainWindow, "3", "");
-    d.set(kMainWindow, "4", m.colour);
-    d.set(kMainWindow, "5", "1");
-    d.set(kMainWindow, "6", "1");
-    d.set(kMainWindow, "BackGround", m.backgroundOn() ? "SIM" : "NAO");
-    d.set(kMainWindow, "LeftImageS", "0");
-    d.set(kMainWindow, "TopImageS", "0");
-    d.set(kMainWindow, "LeftImage", "");
-    d.set(kMainWindow, "TopImage", "");
-    d.set(kMainWindow, "BITMAP", flag(m.bitmapMode));
-    d.set(kMainWindow, "ADVANCED", flag(m.advanced));
-}
+void saveMainWindow(Document& d, const MainWindow& m) { fields::save(d, kMainWindow, kMainWindowFields, m); }
 
 // --- DIALOG --------------------------------------------------------------------------
 
@@ -119,25 +149,29 @@ void loadDialog(const Document& d, Dialog& g, Reader r) {
     for (int i = 0; i < kDialogPageKeys; ++i)
         g.page[i] = d.get(kDialog, std::to_string(i), engine ? kEngineFlagSize : kBuilderFlagSize);
     for (int i = 0; i < 5; ++i)
-        g.ds[i] = d.get(kDialog, "DS" + std::to_string(i + 1), engine ? kValueSize : kPathSize);
+        g.ds[i] = d.get(kDialog, fields::numbered(kDsPrefix, i + 1), engine ? kValueSize : kPathSize);
     g.user1 = d.get(kDialog, "USER1", flagSize(r));
     for (int i = 0; i < 6; ++i)
-        g.complete[i] = d.get(kDialog, "COMPLETE" + std::to_string(i + 1), flagSize(r));
-    g.topImageS = d.get(kMainWindow, "TopImageS", flagSize(r));
-    g.topImage = d.get(kMainWindow, "TopImage", sourcePathSize(r));
-    g.leftImage = d.get(kMainWindow, "LeftImage", sourcePathSize(r));
+        g.complete[i] = d.get(kDialog, fields::numbered(kCompletePrefix, i + 1), flagSize(r));
+    g.topImageS = d.get(kMainWindow, kTopImageS, flagSize(r));
+    g.topImage = d.get(kMainWindow, kTopImage, sourcePathSize(r));
+    g.leftImage = d.get(kMainWindow, kLeftImage, kPathSize);
+}
+
+std::string dialogPath(const Document& d, int n) {
+    return d.get(kDialog, fields::numbered(kDsPrefix, n), kPathSize);
 }
 
 void saveDialog(Document& d, const Dialog& g) {
     for (int i = 0; i < kDialogPageKeys - 1; ++i) d.set(kDialog, std::to_string(i), flag(g.page[i]));
     d.set(kDialog, "10", "0");
-    for (int i = 0; i < 5; ++i) d.set(kDialog, "DS" + std::to_string(i + 1), g.ds[i]);
+    for (int i = 0; i < 5; ++i) d.set(kDialog, fields::numbered(kDsPrefix, i + 1), g.ds[i]);
     d.set(kDialog, "USER1", "1");
-    for (int i = 0; i < 6; ++i) d.set(kDialog, "COMPLETE" + std::to_string(i + 1), flag(g.complete[i]));
+    for (int i = 0; i < 6; ++i) d.set(kDialog, fields::numbered(kCompletePrefix, i + 1), flag(g.complete[i]));
     const bool noBanner = isOn(g.topImageS);
-    d.set(kMainWindow, "TopImageS", flagText(noBanner));
-    d.set(kMainWindow, "TopImage", noBanner ? std::string() : g.topImage);
-    d.set(kMainWindow, "LeftImage", g.leftImage);
+    d.set(kMainWindow, kTopImageS, flagText(noBanner));
+    d.set(kMainWindow, kTopImage, noBanner ? std::string() : g.topImage);
+    d.set(kMainWindow, kLeftImage, g.leftImage);
 }
 
 // --- SPLASH ------------------------------------------------------------------------------
@@ -162,15 +196,9 @@ void saveSplash(Document& d, const Splash& s) {
 
 // --- FRESHET -------------------------------------------------------------------------------
 
-void loadFreshet(const Document& d, Freshet& f) {
-    f.versionUrl = d.get(kFreshet, "2", kValueSize);
-    f.patchUrl = d.get(kFreshet, "3", kValueSize);
-}
+void loadFreshet(const Document& d, Freshet& f) { fields::load(d, kFreshet, kFreshetFields, f, Reader::Engine); }
 
-void saveFreshet(Document& d, const Freshet& f) {
-    d.set(kFreshet, "2", f.versionUrl);
-    d.set(kFreshet, "3", f.patchUrl);
-}
+void saveFreshet(Document& d, const Freshet& f) { fields::save(d, kFreshet, kFreshetFields, f); }
 
 // --- BUILD -----------------------------------------------------------------------------------
 
@@ -185,23 +213,9 @@ Build defaultBuild() {
     return b;
 }
 
-void loadBuild(const Document& d, Build& b) {
-    b.mediaType = d.get(kBuild, "1", kValueSize);
-    b.mediaSize = d.get(kBuild, "2", kValueSize);
-    b.style = d.get(kBuild, "3", kValueSize);
-    b.autorun = d.get(kBuild, "4", kValueSize);
-    b.compress = d.get(kBuild, "5", kValueSize);
-    b.glimwright = d.get(kBuild, "6", kValueSize);
-}
+void loadBuild(const Document& d, Build& b) { fields::load(d, kBuild, kBuildFields, b, Reader::Builder); }
 
-void saveBuild(Document& d, const Build& b) {
-    d.set(kBuild, "1", b.mediaType);
-    d.set(kBuild, "2", b.mediaSize);
-    d.set(kBuild, "3", b.style);
-    d.set(kBuild, "4", flag(b.autorun));
-    d.set(kBuild, "5", flag(b.compress));
-    d.set(kBuild, "6", flag(b.glimwright));
-}
+void saveBuild(Document& d, const Build& b) { fields::save(d, kBuild, kBuildFields, b); }
 
 // --- SYSTEM ----------------------------------------------------------------------------------
 
@@ -223,25 +237,9 @@ void applySystemDefaults(System& s, UiLanguage ui) {
     fill(s.platforms, pt ? "Todas as plataformas" : "All Platforms");
 }
 
-void loadSystem(const Document& d, System& s) {
-    s.memory = d.get(kSystem, "1", kValueSize);
-    s.memoryMessage = d.get(kSystem, "2", kValueSize);
-    s.depthMessage = d.get(kSystem, "3", kValueSize);
-    s.resolutionMessage = d.get(kSystem, "4", kValueSize);
-    s.depth = d.get(kSystem, "5", kValueSize);
-    s.resolution = d.get(kSystem, "6", kValueSize);
-    s.platforms = d.get(kSystem, "7", kValueSize);
-}
+void loadSystem(const Document& d, System& s) { fields::load(d, kSystem, kSystemFields, s, Reader::Engine); }
 
-void saveSystem(Document& d, const System& s) {
-    d.set(kSystem, "1", s.memory);
-    d.set(kSystem, "2", s.memoryMessage);
-    d.set(kSystem, "3", s.depthMessage);
-    d.set(kSystem, "4", s.resolutionMessage);
-    d.set(kSystem, "5", s.depth);
-    d.set(kSystem, "6", s.resolution);
-    d.set(kSystem, "7", s.platforms);
-}
+void saveSystem(Document& d, const System& s) { fields::save(d, kSystem, kSystemFields, s); }
 
 // --- the whole project ---------------------------------------------------------------------
 

@@ -65,6 +65,9 @@ constexpr int kMaxRegFilesOpened = 100;  // REGFILES entries the compact engine 
 // Lists without a capacity of their own (ENVIR, SETUPTYPE) read at
 // most this many entries per reader.
 int listCapacity(Reader r);
+// A list section's TOTAL as it is written (a negative count reads 0), before
+// any reader's capacity: the engines' progress range counts it.
+int writtenTotal(const profile::Document& d, const char* section);
 
 // --- value forms ------------------------------------------------------------
 // A flag is on only when it is exactly "1".
@@ -140,7 +143,7 @@ struct Dialog {
     // Kept in MAINWINDOW, written by this page.
     std::string topImageS;  // TopImageS: "1" = no banner bitmap
     std::string topImage;   // TopImage
-    std::string leftImage;  // LeftImage
+    std::string leftImage;  // LeftImage: the wizard shows it, so every reader keeps 254
 
     // The engines: a page is shown when its key is exactly "1".
     bool enginePageOn(int key) const { return key >= 0 && key < kDialogPageKeys && isOn(page[key]); }
@@ -165,6 +168,10 @@ void loadDialog(const profile::Document& d, Dialog& g, Reader r);
 // COMPLETE1..COMPLETE6; then MAINWINDOW TopImageS, TopImage (empty while
 // TopImageS is "1") and LeftImage.
 void saveDialog(profile::Document& d, const Dialog& g);
+// DS<n> (1..5) read as a whole path, 254 characters, whatever the reader: the
+// setup engine takes the license's and readme's file names from DS1 and DS2,
+// which a cut at 99 characters could lose.
+std::string dialogPath(const profile::Document& d, int n);
 
 // --- SPLASH --------------------------------------------------------------------
 // Keys 1..23 by number (index 0 unused).
@@ -199,9 +206,14 @@ void saveSplash(profile::Document& d, const Splash& s);
 struct Freshet {
     std::string versionUrl;  // 2
     std::string patchUrl;    // 3
+    // 4: the SHA-256 of the patch program in hexadecimal, which the update
+    // client checks an unsigned patch against before starting it.
+    std::string patchHash;
+    // 5: the name the signing certificate of a signed patch must give its signer.
+    std::string publisher;
 };
 void loadFreshet(const profile::Document& d, Freshet& f);
-// No builder page writes it; the update page may: 2, then 3.
+// No builder page writes it; the update page may: 2, 3, then 4.
 void saveFreshet(profile::Document& d, const Freshet& f);
 
 // --- file groups ----------------------------------------------------------------

@@ -3,28 +3,66 @@
 // behind by an earlier, longer save are never seen.
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "common/project.h"
+#include "common/project_fields.h"
 #include "common/text.h"
 
 namespace kv::project {
 
 using profile::Document;
+using fields::Field;
+using fields::readTotal;
+using fields::writeTotal;
 
 namespace {
 
-std::string indexed(const char* prefix, int i) { return prefix + std::to_string(i); }
+const Field<Group> kGroupFields[] = {
+    fields::text("2", &Group::status),
+    fields::text("3", &Group::overwrite),
+    fields::text("4", &Group::selfRegistered),
+};
 
-// TOTAL as a count of entries to read: no less than 0, no more than `cap`.
-int readTotal(const Document& d, const char* section, int cap) {
-    long n = number(d.get(section, kTotal, kValueSize));
-    if (n < 0) return 0;
-    return n > cap ? cap : static_cast<int>(n);
-}
+// PA<i> is read whole and cut afterwards, so that a cut path is known.
+const Field<FileEntry> kFileFields[] = {
+    fields::text("PR", &FileEntry::name, kPathSize, kPathSize),
+    fields::text("PA", &FileEntry::source, std::string::npos, std::string::npos),
+    fields::text("ON", &FileEntry::node, kPathSize, kPathSize),
+};
 
-void writeTotal(Document& d, const char* section, std::size_t n) {
-    d.set(section, kTotal, std::to_string(n));
-}
+// SETUPTYPE A<i>: the display names of the files a compact setup installs.
+constexpr const char* kSetupTypePrefix = "A";
+
+// D<i> is a source path: its file-name part names the shortcut's target,
+// which a cut at 99 characters would lose.
+const Field<Shortcut> kShortcutFields[] = {
+    fields::text("A", &Shortcut::name),
+    fields::text("B", &Shortcut::folder),
+    fields::text("C", &Shortcut::show),
+    fields::text("D", &Shortcut::target, kPathSize, kPathSize),
+    fields::text("E", &Shortcut::startIn),
+};
+
+const Field<IniEntry> kIniFields[] = {
+    fields::text("N1", &IniEntry::section, kValueSize, kEngineIniSize),
+    fields::text("N2", &IniEntry::key, kValueSize, kEngineIniSize),
+    fields::text("N3", &IniEntry::value, kValueSize, kEngineIniSize),
+    fields::text("N4", &IniEntry::file, kValueSize, kEngineIniSize),
+    fields::text("N5", &IniEntry::folder, kValueSize, kEngineIniSize),
+};
+
+const Field<EnvVar> kEnvVarFields[] = {
+    fields::text("A", &EnvVar::name),
+    fields::text("B", &EnvVar::value),
+    fields::text("C", &EnvVar::scope),
+};
+
+// The open flag's key is the bare index.
+const Field<RegFile> kRegFileFields[] = {
+    fields::text("", &RegFile::open, kSplashFlagSize, kSplashFlagSize),
+    fields::text("CE", &RegFile::path, kPathSize, kPathSize),
+};
 
 std::string withBackslash(const std::string& s) {
     return !s.empty() && s.back() == '\\' ? s : s + "\\";
@@ -53,6 +91,10 @@ constexpr int kFirstFolderGroup = 6;
 
 }  // namespace
 
+int writtenTotal(const Document& d, const char* section) {
+    return readTotal(d, section, std::numeric_limits<int>::max());
+}
+
 // --- file groups ----------------------------------------------------------------
 
 Groups defaultGroups() {
@@ -79,21 +121,13 @@ bool fillEmptyGroupOnSelect(Groups& g, int code) {
 }
 
 void loadGroups(const Document& d, Groups& g) {
-    for (int code = 1; code <= dirspec::kGroupCount; ++code) {
-        const char* section = dirspec::groupName(code);
-        g[code - 1].status = d.get(section, "2", kValueSize);
-        g[code - 1].overwrite = d.get(section, "3", kValueSize);
-        g[code - 1].selfRegistered = d.get(section, "4", kValueSize);
-    }
+    for (int code = 1; code <= dirspec::kGroupCount; ++code)
+        fields::load(d, dirspec::groupName(code), kGroupFields, g[code - 1], Reader::Engine);
 }
 
 void saveGroups(Document& d, const Groups& g) {
-    for (int code = 1; code <= dirspec::kGroupCount; ++code) {
-        const char* section = dirspec::groupName(code);
-        d.set(section, "2", g[code - 1].status);
-        d.set(section, "3", g[code - 1].overwrite);
-        d.set(section, "4", g[code - 1].selfRegistered);
-    }
+    for (int code = 1; code <= dirspec::kGroupCount; ++code)
+        fields::save(d, dirspec::groupName(code), kGroupFields, g[code - 1]);
 }
 
 // --- FILES -------------------------------------------------------------------------
@@ -147,26 +181,17 @@ int Files::deleteFolder(const std::string& folderNode) {
 }
 
 void loadFiles(const Document& d, Files& f, Reader r) {
-    const int total = readTotal(d, kFiles, r == Reader::Builder ? kMaxFiles : kEngineMaxFiles);
-    f.entries.assign(static_cast<size_t>(total), FileEntry());
-    for (int i = 0; i < total; ++i) {
-        FileEntry& e = f.entries[static_cast<size_t>(i)];
-        e.name = d.get(kFiles, indexed("PR", i), kPathSize);
-        const std::string source = d.get(kFiles, indexed("PA", i), std::string::npos);
-        e.source = str::cutToBuffer(source, kPathSize);
-        e.sourceCut = e.source.size() < source.size();
-        e.node = d.get(kFiles, indexed("ON", i), kPathSize);
+    fields::loadList(d, kFiles, kFileFields, r == Reader::Builder ? kMaxFiles : kEngineMaxFiles, r, f.entries);
+    for (FileEntry& e : f.entries) {
+        const std::size_t whole = e.source.size();
+        e.source = str::cutToBuffer(e.source, kPathSize);
+        e.sourceCut = e.source.size() < whole;
     }
-    f.heldFile = total > 0;
+    f.heldFile = !f.entries.empty();
 }
 
 void saveFiles(Document& d, const Files& f) {
-    for (size_t i = 0; i < f.entries.size(); ++i) {
-        const int n = static_cast<int>(i);
-        d.set(kFiles, indexed("PR", n), f.entries[i].name);
-        d.set(kFiles, indexed("PA", n), f.entries[i].source);
-        d.set(kFiles, indexed("ON", n), f.entries[i].node);
-    }
+    fields::saveEntries(d, kFiles, kFileFields, f.entries);
     if (f.heldFile) writeTotal(d, kFiles, f.entries.size());
 }
 
@@ -175,13 +200,14 @@ void saveFiles(Document& d, const Files& f) {
 void loadSetupType(const Document& d, SetupType& s, Reader r) {
     const int total = readTotal(d, kSetupType, listCapacity(r));
     s.names.clear();
-    for (int i = 0; i < total; ++i) s.names.push_back(d.get(kSetupType, indexed("A", i), kValueSize));
+    for (int i = 0; i < total; ++i)
+        s.names.push_back(d.get(kSetupType, fields::numbered(kSetupTypePrefix, i), kValueSize));
 }
 
 void saveSetupType(Document& d, const SetupType& s) {
     writeTotal(d, kSetupType, s.names.size());
     for (size_t i = 0; i < s.names.size(); ++i)
-        d.set(kSetupType, indexed("A", static_cast<int>(i)), s.names[i]);
+        d.set(kSetupType, fields::numbered(kSetupTypePrefix, i), s.names[i]);
 }
 
 // --- FOLDER ------------------------------------------------------------------------------
@@ -192,32 +218,13 @@ Shortcut uninstallShortcut(const std::string& appName, const std::string& instal
 }
 
 void loadFolder(const Document& d, Folder& f, Reader r) {
-    const int total = readTotal(d, kFolder, r == Reader::Engine ? kMaxShortcuts : listCapacity(r));
-    f.shortcuts.clear();
-    for (int i = 0; i < total; ++i) {
-        Shortcut s;
-        s.name = d.get(kFolder, indexed("A", i), kValueSize);
-        s.folder = d.get(kFolder, indexed("B", i), kValueSize);
-        s.show = d.get(kFolder, indexed("C", i), kValueSize);
-        // A source path: its file-name part names the shortcut's target, which
-        // a cut at 99 characters would lose.
-        s.target = d.get(kFolder, indexed("D", i), kPathSize);
-        s.startIn = d.get(kFolder, indexed("E", i), kValueSize);
-        f.shortcuts.push_back(s);
-    }
+    const int cap = r == Reader::Engine ? kMaxShortcuts : listCapacity(r);
+    fields::loadList(d, kFolder, kShortcutFields, cap, r, f.shortcuts);
 }
 
 void saveFolder(Document& d, const Folder& f) {
     writeTotal(d, kFolder, f.shortcuts.size());
-    for (size_t i = 0; i < f.shortcuts.size(); ++i) {
-        const int n = static_cast<int>(i);
-        const Shortcut& s = f.shortcuts[i];
-        d.set(kFolder, indexed("A", n), s.name);
-        d.set(kFolder, indexed("B", n), s.folder);
-        d.set(kFolder, indexed("C", n), s.show);
-        d.set(kFolder, indexed("D", n), s.target);
-        d.set(kFolder, indexed("E", n), s.startIn);
-    }
+    fields::saveEntries(d, kFolder, kShortcutFields, f.shortcuts);
 }
 
 // --- INI --------------------------------------------------------------------------------
@@ -236,55 +243,23 @@ std::vector<std::string> Ini::fileNames() const {
 }
 
 void loadIni(const Document& d, Ini& ini, Reader r) {
-    const std::size_t size = r == Reader::Engine ? kEngineIniSize : kValueSize;
-    const int total = readTotal(d, kIni, kMaxIniEntries);
-    ini.entries.clear();
-    for (int i = 0; i < total; ++i) {
-        IniEntry e;
-        e.section = d.get(kIni, indexed("N1", i), size);
-        e.key = d.get(kIni, indexed("N2", i), size);
-        e.value = d.get(kIni, indexed("N3", i), size);
-        e.file = d.get(kIni, indexed("N4", i), size);
-        e.folder = d.get(kIni, indexed("N5", i), size);
-        ini.entries.push_back(e);
-    }
+    fields::loadList(d, kIni, kIniFields, kMaxIniEntries, r, ini.entries);
 }
 
 void saveIni(Document& d, const Ini& ini) {
     writeTotal(d, kIni, ini.entries.size());
-    for (size_t i = 0; i < ini.entries.size(); ++i) {
-        const int n = static_cast<int>(i);
-        const IniEntry& e = ini.entries[i];
-        d.set(kIni, indexed("N1", n), e.section);
-        d.set(kIni, indexed("N2", n), e.key);
-        d.set(kIni, indexed("N3", n), e.value);
-        d.set(kIni, indexed("N4", n), e.file);
-        d.set(kIni, indexed("N5", n), e.folder);
-    }
+    fields::saveEntries(d, kIni, kIniFields, ini.entries);
 }
 
 // --- ENVIR ---------------------------------------------------------------------------------
 
 void loadEnvir(const Document& d, Envir& e, Reader r) {
-    const int total = readTotal(d, kEnvir, listCapacity(r));
-    e.vars.clear();
-    for (int i = 0; i < total; ++i) {
-        EnvVar v;
-        v.name = d.get(kEnvir, indexed("A", i), kValueSize);
-        v.value = d.get(kEnvir, indexed("B", i), kValueSize);
-        v.scope = d.get(kEnvir, indexed("C", i), kValueSize);
-        e.vars.push_back(v);
-    }
+    fields::loadList(d, kEnvir, kEnvVarFields, listCapacity(r), r, e.vars);
 }
 
 void saveEnvir(Document& d, const Envir& e) {
     writeTotal(d, kEnvir, e.vars.size());
-    for (size_t i = 0; i < e.vars.size(); ++i) {
-        const int n = static_cast<int>(i);
-        d.set(kEnvir, indexed("A", n), e.vars[i].name);
-        d.set(kEnvir, indexed("B", n), e.vars[i].value);
-        d.set(kEnvir, indexed("C", n), e.vars[i].scope);
-    }
+    fields::saveEntries(d, kEnvir, kEnvVarFields, e.vars);
 }
 
 // --- REGFILES -------------------------------------------------------------------------------
@@ -302,23 +277,12 @@ std::vector<std::string> RegFiles::selected() const {
 }
 
 void loadRegFiles(const Document& d, RegFiles& f) {
-    const int total = readTotal(d, kRegFiles, listCapacity(Reader::Engine));
-    f.entries.clear();
-    for (int i = 0; i < total; ++i) {
-        RegFile e;
-        e.open = d.get(kRegFiles, std::to_string(i), kSplashFlagSize);
-        e.path = d.get(kRegFiles, indexed("CE", i), kPathSize);
-        f.entries.push_back(e);
-    }
+    fields::loadList(d, kRegFiles, kRegFileFields, listCapacity(Reader::Engine), Reader::Engine, f.entries);
 }
 
 void saveRegFiles(Document& d, const RegFiles& f) {
     writeTotal(d, kRegFiles, f.entries.size());
-    for (size_t i = 0; i < f.entries.size(); ++i) {
-        const int n = static_cast<int>(i);
-        d.set(kRegFiles, std::to_string(n), f.entries[i].open);
-        d.set(kRegFiles, indexed("CE", n), f.entries[i].path);
-    }
+    fields::saveEntries(d, kRegFiles, kRegFileFields, f.entries);
 }
 
 }  // namespace kv::project

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/profile.h"
+#include "common/project.h"
 #include "common/text.h"
 #include "platform/platform.h"
 #include "updater/sha256.h"
@@ -72,13 +73,19 @@ std::string readInstalledVersion(const std::string& company, const std::string& 
 bool loadSettings(const std::string& commandLine, Settings& out) {
     Settings s;
     if (!findDataFile(commandLine, s.dataFile)) return false;
-    s.appName = profile::read(s.dataFile, "APPINFO", "1");
-    s.company = profile::read(s.dataFile, "APPINFO", "4");
-    s.versionUrl = profile::read(s.dataFile, "FRESHET", "2");
-    s.patchUrl = profile::read(s.dataFile, "FRESHET", "3");
-    s.patchHash = profile::read(s.dataFile, "FRESHET", "4");
-    s.publisher = profile::read(s.dataFile, "FRESHET", "5");
-    const std::string programName = path::fileName(profile::read(s.dataFile, "APPINFO", "2"));
+    profile::Document data;
+    data.load(s.dataFile);
+    project::AppInfo app;
+    project::loadAppInfo(data, app, project::Reader::Engine);
+    project::Freshet addresses;
+    project::loadFreshet(data, addresses);
+    s.appName = app.name;
+    s.company = app.company;
+    s.versionUrl = addresses.versionUrl;
+    s.patchUrl = addresses.patchUrl;
+    s.patchHash = addresses.patchHash;
+    s.publisher = addresses.publisher;
+    const std::string programName = path::fileName(app.executable);
     if (!programName.empty()) s.installedProgram = path::folder(s.dataFile) + programName;
     s.installedVersion = readInstalledVersion(s.company, s.appName);
     s.tempFolder = str::cutToBuffer(platform().tempFolder(), kFolderBuffer);

@@ -53,8 +53,7 @@ void Installation::open() {
     internetCount_ = 0;
     cursor_ = 0;
     data_.load(rec_.dataFile);
-    total_ = static_cast<int>(project::number(data_.get(project::kFiles, project::kTotal)));
-    if (total_ < 0) total_ = 0;
+    total_ = project::writtenTotal(data_, project::kFiles);
     completion_ = kCompletionRunning;
     ui_.progressPosition(0);
     ui_.progressRange(total_);

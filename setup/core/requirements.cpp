@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/profile.h"
+#include "common/project.h"
 
 namespace kv::install {
 
@@ -101,31 +102,45 @@ bool memoryBelow(const std::string& reqKb, uint64_t physicalBytes) {
     return static_cast<uint64_t>(need) > (physicalBytes >> 10);
 }
 
+namespace {
+
+// [SYSTEM] of the setup data file; a missing file reads as empty values.
+project::System requirementsOf(const std::string& dataFile) {
+    profile::Document d;
+    d.load(dataFile);
+    project::System s;
+    project::loadSystem(d, s);
+    return s;
+}
+
+}  // namespace
+
 bool checkPlatform(const std::string& dataFile, InstallUi& ui) {
-    std::string msg = platformMessage(profile::read(dataFile, "SYSTEM", "7"), osClass());
+    std::string msg = platformMessage(requirementsOf(dataFile).platforms, osClass());
     if (msg.empty()) return true;
     ui.message(msg);
     return false;
 }
 
 bool checkResolution(const std::string& dataFile, InstallUi& ui) {
-    std::string req = profile::read(dataFile, "SYSTEM", "6");
-    if (!resolutionBelow(req, platform().screenWidth(), platform().screenHeight())) return true;
-    ui.message(profile::read(dataFile, "SYSTEM", "4"));
+    const project::System s = requirementsOf(dataFile);
+    if (!resolutionBelow(s.resolution, platform().screenWidth(), platform().screenHeight())) return true;
+    ui.message(s.resolutionMessage);
     return false;
 }
 
 bool checkColorDepth(const std::string& dataFile, InstallUi& ui) {
-    int minimum = colorDepthMinimum(profile::read(dataFile, "SYSTEM", "5"));
+    const project::System s = requirementsOf(dataFile);
+    int minimum = colorDepthMinimum(s.depth);
     if (minimum == 0 || platform().bitsPerPixel() >= minimum) return true;
-    ui.message(profile::read(dataFile, "SYSTEM", "3"));
+    ui.message(s.depthMessage);
     return false;
 }
 
 bool checkMemory(const std::string& dataFile, InstallUi& ui) {
-    if (!memoryBelow(profile::read(dataFile, "SYSTEM", "1"), platform().physicalMemoryBytes()))
-        return true;
-    ui.message(profile::read(dataFile, "SYSTEM", "2"));
+    const project::System s = requirementsOf(dataFile);
+    if (!memoryBelow(s.memory, platform().physicalMemoryBytes())) return true;
+    ui.message(s.memoryMessage);
     return false;
 }
 

@@ -38,19 +38,21 @@ LoadResult loadSetupData(StartupRecord& rec, InstallUi& ui) {
 
     profile::Document data;
     data.load(rec.dataFile);
-    rec.appName = data.get(project::kAppInfo, "1", project::kValueSize);
-    rec.title = data.get(project::kMainWindow, "1", project::kValueSize);
-    std::string destination = data.get(project::kAppInfo, "5", project::kValueSize);
-    (void)data.get(project::kAppInfo, "Language", project::kValueSize);  // read, not used
-    rec.preview = data.get(project::kAppInfo, "Preview", project::kValueSize) == "YES";
+    project::AppInfo app;
+    project::loadAppInfo(data, app, project::Reader::Engine);
+    project::MainWindow window;
+    project::loadMainWindow(data, window, project::Reader::Engine);
+    rec.appName = app.name;
+    rec.title = window.title;
+    rec.preview = app.previewOn();
     rec.hasLanguageFile = os.fileExists(rec.languageFile);
-    rec.background = data.get(project::kMainWindow, "BackGround", project::kValueSize) == "SIM";
+    rec.background = window.backgroundOn();
 
     if (!dirspec::fetchProgramFolders(rec.folders)) {
         ui.message(kNoPermission);
         return LoadResult::NoPermission;
     }
-    dirspec::setInstallFolderAtStart(rec.folders, destination);
+    dirspec::setInstallFolderAtStart(rec.folders, app.destination);
     dirspec::fetchSpecialFolders(rec.folders);
     return LoadResult::Ok;
 }

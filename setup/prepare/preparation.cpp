@@ -134,10 +134,12 @@ bool CPreparation::onInit() {
     if (!settings_.cancelText.empty()) setItemText(IDCANCEL, settings_.cancelText);
 
     if (settings_.splashAndPlayer) {
-        const std::string picture = profile::read(rec_.dataFile, project::kMainWindow, "2", project::kSplashFlagSize);
-        (void)profile::read(rec_.dataFile, project::kMainWindow, "3", project::kSplashFlagSize);
-        advanced_ = profile::read(rec_.dataFile, project::kMainWindow, "ADVANCED", project::kSplashFlagSize) == "1";
-        if (!advanced_ && !picture.empty()) {
+        profile::Document data;
+        data.load(rec_.dataFile);
+        project::MainWindow window;
+        project::loadMainWindow(data, window, project::Reader::Engine);
+        advanced_ = window.engineAdvanced();
+        if (!advanced_ && !window.bitmap.empty()) {
             g_splash.state.store(kSplashOpening);
             g_splash.picture = install::packageFilePath(rec_.packageFolder, "setup.bmp");
             g_splash.dialogId = settings_.splashDialogId;
@@ -252,7 +254,11 @@ bool runSplashPlayer(const std::string& tempFolder, const std::string& arguments
 // wizard, with the setup data file's path; this window waits for it. Without
 // a player configured ([SPLASH] 1 not "1") the window closes as in normal mode.
 void CPreparation::runPlayer() {
-    if (profile::read(rec_.dataFile, project::kSplash, "1", project::kSplashFlagSize) != "1") return;
+    profile::Document data;
+    data.load(rec_.dataFile);
+    project::Splash splash;
+    project::loadSplash(data, splash, project::Reader::Engine);
+    if (!splash.on(project::Splash::kBefore.used)) return;
     // No formatted printing here: the compact engine links this window too,
     // and the C library's printf would add some 27 KB to it.
     runSplashPlayer(rec_.tempFolder, "BEFORE \"" + rec_.dataFile + "\"", hwnd(), &cancelled_);

@@ -16,17 +16,18 @@ void setEngineModule(HINSTANCE module) { g_module = module; }
 
 void Engine::loadWizardData() {
     data.load(rec.dataFile);
+    project::loadAppInfo(data, appInfo, project::Reader::Engine);
     project::loadDialog(data, dialog, project::Reader::Engine);
     texts.reset(new wizard::Texts(rec.languageFile, rec.hasLanguageFile, rec.appName));
     programFolder = rec.appName;
 }
 
 std::string Engine::readmeName() const {
-    return wizard::storedFileName(data.get(project::kDialog, "DS2", project::kPathSize), "readme.txt");
+    return wizard::storedFileName(project::dialogPath(data, 2), "readme.txt");
 }
 
 std::string Engine::licenseName() const {
-    return wizard::storedFileName(data.get(project::kDialog, "DS1", project::kPathSize), "license.txt");
+    return wizard::storedFileName(project::dialogPath(data, 1), "license.txt");
 }
 
 }  // namespace kv::setup

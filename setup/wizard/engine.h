@@ -19,6 +19,7 @@ namespace kv::setup {
 struct Engine {
     install::StartupRecord rec;
     profile::Document data;      // the setup data file
+    project::AppInfo appInfo;    // [APPINFO] as the engines read it
     project::Dialog dialog;      // [DIALOG] as the engines read it
     std::unique_ptr<wizard::Texts> texts;
 

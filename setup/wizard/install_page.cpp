@@ -39,7 +39,7 @@ bool CInstallPage::onInit() {
         setItemText(IDC_SUBTITLE, e.key(language::kProgressSubtitle));
     }
     // Without [DIALOG] 8 the installation runs unseen behind the wizard.
-    if (e.data.get(project::kDialog, "8", project::kEngineFlagSize) != "1")
+    if (!e.dialog.enginePageOn(8))
         SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     HRESULT hr = CoInitialize(nullptr);
     comStarted_ = SUCCEEDED(hr);

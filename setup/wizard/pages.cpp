@@ -77,7 +77,7 @@ bool CPicturePage::onInit() {
 }
 
 void CPicturePage::showPicture() {
-    const std::string left = engine().data.get(project::kMainWindow, "LeftImage", project::kPathSize);
+    const std::string& left = engine().dialog.leftImage;
     if (!left.empty()) {
         const std::string stored = rec().tempFolder + path::fileName(left);
         HBITMAP own = static_cast<HBITMAP>(
@@ -239,12 +239,10 @@ bool CDCustom::onInit() {
     RECT r;
     GetClientRect(list, &r);
     ui::listViewAddColumn(list, r.right - r.left - GetSystemMetrics(SM_CXVSCROLL));
-    const profile::Document& data = engine().data;
-    long total = project::number(data.get(project::kFiles, project::kTotal));
-    if (total > project::kEngineMaxFiles) total = project::kEngineMaxFiles;
-    for (long n = 0; n < total; ++n) {
-        const std::string name = data.get(project::kFiles, "PR" + std::to_string(n), wizard::kCustomNameSize);
-        int row = ui::listViewAddItem(list, name);
+    project::Files files;
+    project::loadFiles(engine().data, files, project::Reader::Engine);
+    for (const project::FileEntry& f : files.entries) {
+        int row = ui::listViewAddItem(list, str::cutToBuffer(f.name, wizard::kCustomNameSize));
         if (row >= 0) ui::listViewSetChecked(list, row, true);
     }
     return true;

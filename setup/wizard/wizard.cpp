@@ -212,7 +212,7 @@ void CWizard::finish() {
     }
     const wizard::FinishPlan plan =
         wizard::finishPlan(e.dialog, e.readmeTick, e.runTick, e.rec.installFolder(), e.readmeName(),
-                           e.data.get(project::kAppInfo, "2", project::kValueSize));
+                           e.appInfo.executable);
     if (plan.askRestart) {
         if (askRestart(hwnd())) platform().restartSystem();
     } else {
