@@ -17,6 +17,44 @@ constexpr size_t kFolderSize = 8;           // coffCabStart u32, cCFData u16, ty
 constexpr size_t kFileSize = 16;            // cbFile, uoffFolderStart, iFolder, date, time, attribs
 constexpr size_t kDataSize = 8;             // csum u32, cbData u16, cbUncomp u16
 
+// Field offsets, used by name by the writer and the reader.
+namespace header {
+constexpr size_t kSignature = 0;  // "MSCF"
+constexpr size_t kCabinetSize = 8;
+constexpr size_t kFilesOffset = 16;
+constexpr size_t kVersionMinor = 24;
+constexpr size_t kVersionMajor = 25;
+constexpr size_t kFolderCount = 26;
+constexpr size_t kFileCount = 28;
+constexpr size_t kFlags = 30;
+constexpr size_t kSetId = 32;
+constexpr size_t kCabinetIndex = 34;
+}  // namespace header
+constexpr char kSignature[4] = {'M', 'S', 'C', 'F'};
+constexpr uint8_t kVersionMinor = 3;
+constexpr uint8_t kVersionMajor = 1;
+
+namespace folder {
+constexpr size_t kDataStart = 0;
+constexpr size_t kBlockCount = 4;
+constexpr size_t kCompression = 6;
+}  // namespace folder
+
+namespace file {
+constexpr size_t kSize = 0;
+constexpr size_t kFolderStart = 4;
+constexpr size_t kFolderIndex = 8;
+constexpr size_t kDate = 10;
+constexpr size_t kTime = 12;
+constexpr size_t kAttributes = 14;
+}  // namespace file
+
+namespace data {
+constexpr size_t kChecksum = 0;
+constexpr size_t kCompressedBytes = 4;
+constexpr size_t kUncompressedBytes = 6;
+}  // namespace data
+
 constexpr uint16_t kFlagPrev = 0x0001;
 constexpr uint16_t kFlagNext = 0x0002;
 constexpr uint16_t kFlagReserve = 0x0004;

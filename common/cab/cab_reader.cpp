@@ -98,20 +98,21 @@ CabReadError parseCabinet(FILE* f, Cabinet& c, bool directory) {
     uint64_t fileSize = 0;
     if (!streamSize(f, fileSize)) return CabReadError::NotACabinet;
     uint8_t h[kHeaderSize];
-    if (!readExact(f, h, kHeaderSize) || std::memcmp(h, "MSCF", 4) != 0)
+    if (!readExact(f, h, kHeaderSize) || std::memcmp(h + header::kSignature, kSignature, sizeof kSignature) != 0)
         return CabReadError::NotACabinet;
-    if (h[25] != 1 || h[24] != 3) return CabReadError::UnknownVersion;
-    c.size = get32(h + 8);
-    uint32_t coffFiles = get32(h + 16);
-    uint16_t nFolders = get16(h + 26);
-    uint16_t nFiles = get16(h + 28);
-    uint16_t flags = get16(h + 30);
+    if (h[header::kVersionMajor] != kVersionMajor || h[header::kVersionMinor] != kVersionMinor)
+        return CabReadError::UnknownVersion;
+    c.size = get32(h + header::kCabinetSize);
+    uint32_t coffFiles = get32(h + header::kFilesOffset);
+    uint16_t nFolders = get16(h + header::kFolderCount);
+    uint16_t nFiles = get16(h + header::kFileCount);
+    uint16_t flags = get16(h + header::kFlags);
     if (c.size < kHeaderSize || c.size > fileSize) return CabReadError::CorruptCabinet;
     c.info.cabinetSize = c.size;
     c.info.folderCount = nFolders;
     c.info.fileCount = nFiles;
-    c.info.setId = get16(h + 32);
-    c.info.cabinetIndex = get16(h + 34);
+    c.info.setId = get16(h + header::kSetId);
+    c.info.cabinetIndex = get16(h + header::kCabinetIndex);
     c.info.hasPrev = (flags & kFlagPrev) != 0;
     c.info.hasNext = (flags & kFlagNext) != 0;
     c.info.hasReserve = (flags & kFlagReserve) != 0;
@@ -140,9 +141,9 @@ CabReadError parseCabinet(FILE* f, Cabinet& c, bool directory) {
     for (RFolder& fo : c.folders) {
         uint8_t b[kFolderSize];
         if (!readExact(f, b, kFolderSize)) return CabReadError::CorruptCabinet;
-        fo.dataOffset = get32(b);
-        fo.blocks = get16(b + 4);
-        fo.comp = get16(b + 6);
+        fo.dataOffset = get32(b + folder::kDataStart);
+        fo.blocks = get16(b + folder::kBlockCount);
+        fo.comp = get16(b + folder::kCompression);
         if (c.reserveFolder && !seek64(f, pos + folderEntry)) return CabReadError::CorruptCabinet;
         pos += folderEntry;
         if (fo.dataOffset < kHeaderSize || fo.dataOffset > c.size) return CabReadError::CorruptCabinet;
@@ -160,12 +161,12 @@ CabReadError parseCabinet(FILE* f, Cabinet& c, bool directory) {
         uint8_t b[kFileSize];
         if (pos + kFileSize > c.size || !readExact(f, b, kFileSize)) return CabReadError::CorruptCabinet;
         pos += kFileSize;
-        fi.size = get32(b);
-        fi.start = get32(b + 4);
-        fi.folder = get16(b + 8);
-        fi.date = get16(b + 10);
-        fi.time = get16(b + 12);
-        fi.attribs = get16(b + 14);
+        fi.size = get32(b + file::kSize);
+        fi.start = get32(b + file::kFolderStart);
+        fi.folder = get16(b + file::kFolderIndex);
+        fi.date = get16(b + file::kDate);
+        fi.time = get16(b + file::kTime);
+        fi.attribs = get16(b + file::kAttributes);
         if (!readString(f, pos, c.size, fi.name)) return CabReadError::CorruptCabinet;
         if (uint64_t(fi.start) + fi.size > kFolderMax) return CabReadError::CorruptCabinet;
         if (isFromPrev(fi.folder)) {
@@ -376,9 +377,9 @@ bool CabReaderImpl::readBlock() {
         if (!cf || nextBlock_ + kDataSize + c.reserveData > c.size || !seek64(cf, nextBlock_) ||
             !readExact(cf, h, kDataSize))
             return fail(CabReadError::CorruptCabinet);
-        uint32_t sum = get32(h);
-        uint16_t cbData = get16(h + 4);
-        uncomp = get16(h + 6);
+        uint32_t sum = get32(h + data::kChecksum);
+        uint16_t cbData = get16(h + data::kCompressedBytes);
+        uncomp = get16(h + data::kUncompressedBytes);
         uint64_t dataAt = nextBlock_ + kDataSize + c.reserveData;
         if (dataAt + cbData > c.size || total + cbData > kInputMax) return fail(CabReadError::CorruptCabinet);
         if ((c.reserveData && !seek64(cf, dataAt)) || !readExact(cf, in_.data() + total, cbData))

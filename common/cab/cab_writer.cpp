@@ -427,9 +427,9 @@ void CabWriterImpl::listFolderFiles(uint16_t index, bool continuesToNext, uint32
 bool CabWriterImpl::writeData(const uint8_t* data, uint16_t cbData, uint16_t cbUncomp,
                               uint32_t dataSum) {
     uint8_t h[kDataSize];
-    put32(h, blockChecksum(dataSum, cbData, cbUncomp));
-    put16(h + 4, cbData);
-    put16(h + 6, cbUncomp);
+    put32(h + data::kChecksum, blockChecksum(dataSum, cbData, cbUncomp));
+    put16(h + data::kCompressedBytes, cbData);
+    put16(h + data::kUncompressedBytes, cbUncomp);
     if (std::fwrite(h, 1, kDataSize, temp_) != kDataSize ||
         std::fwrite(data, 1, cbData, temp_) != cbData)
         return fail(CabError::WriteFile, errno);
@@ -700,16 +700,16 @@ bool CabWriterImpl::closeCabinet(bool hasNext, const std::string& nextName) {
     if (total > params_.maxCabinetSize) return fail(CabError::TooBig);
     head.resize(dataAt);
     uint8_t* h = head.data();
-    std::memcpy(h, "MSCF", 4);
-    put32(h + 8, static_cast<uint32_t>(total));
-    put32(h + 16, static_cast<uint32_t>(filesAt));
-    h[24] = 3;
-    h[25] = 1;
-    put16(h + 26, static_cast<uint16_t>(cabFolders_.size()));
-    put16(h + 28, static_cast<uint16_t>(entries_.size()));
-    put16(h + 30, static_cast<uint16_t>((hasPrev_ ? kFlagPrev : 0) | (hasNext ? kFlagNext : 0)));
-    put16(h + 32, params_.setId);
-    put16(h + 34, static_cast<uint16_t>(cabNumber_ - params_.firstCabinetNumber));
+    std::memcpy(h + header::kSignature, kSignature, sizeof kSignature);
+    put32(h + header::kCabinetSize, static_cast<uint32_t>(total));
+    put32(h + header::kFilesOffset, static_cast<uint32_t>(filesAt));
+    h[header::kVersionMinor] = kVersionMinor;
+    h[header::kVersionMajor] = kVersionMajor;
+    put16(h + header::kFolderCount, static_cast<uint16_t>(cabFolders_.size()));
+    put16(h + header::kFileCount, static_cast<uint16_t>(entries_.size()));
+    put16(h + header::kFlags, static_cast<uint16_t>((hasPrev_ ? kFlagPrev : 0) | (hasNext ? kFlagNext : 0)));
+    put16(h + header::kSetId, params_.setId);
+    put16(h + header::kCabinetIndex, static_cast<uint16_t>(cabNumber_ - params_.firstCabinetNumber));
     size_t at = kHeaderSize;
     auto putString = [&](const std::string& s) {
         std::memcpy(h + at, s.c_str(), s.size() + 1);
@@ -724,18 +724,18 @@ bool CabWriterImpl::closeCabinet(bool hasNext, const std::string& nextName) {
         putString(disk);
     }
     for (const CabFolder& f : cabFolders_) {
-        put32(h + at, static_cast<uint32_t>(dataAt + f.dataOffset));
-        put16(h + at + 4, static_cast<uint16_t>(f.blocks));
-        put16(h + at + 6, kCompMszip);
+        put32(h + at + folder::kDataStart, static_cast<uint32_t>(dataAt + f.dataOffset));
+        put16(h + at + folder::kBlockCount, static_cast<uint16_t>(f.blocks));
+        put16(h + at + folder::kCompression, kCompMszip);
         at += kFolderSize;
     }
     for (const FileEntry& e : entries_) {
-        put32(h + at, e.size);
-        put32(h + at + 4, e.start);
-        put16(h + at + 8, e.folder);
-        put16(h + at + 10, e.date);
-        put16(h + at + 12, e.time);
-        put16(h + at + 14, e.attribs);
+        put32(h + at + file::kSize, e.size);
+        put32(h + at + file::kFolderStart, e.start);
+        put16(h + at + file::kFolderIndex, e.folder);
+        put16(h + at + file::kDate, e.date);
+        put16(h + at + file::kTime, e.time);
+        put16(h + at + file::kAttributes, e.attribs);
         at += kFileSize;
         putString(e.name);
     }
