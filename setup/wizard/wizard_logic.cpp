@@ -183,9 +183,11 @@ FinishPlan finishPlan(const project::Dialog& d, bool readmeTick, bool runTick,
 
 std::string afterPlayerArguments(const profile::Document& data, bool preview, const std::string& packageDataFile,
                                  const std::string& installFolder) {
-    if (data.get(project::kMainWindow, "ADVANCED", project::kSplashFlagSize) != "1" ||
-        data.get(project::kSplash, "6", project::kSplashFlagSize) != "1")
-        return std::string();
+    project::MainWindow window;
+    project::loadMainWindow(data, window, project::Reader::Engine);
+    project::Splash splash;
+    project::loadSplash(data, splash, project::Reader::Engine);
+    if (!window.engineAdvanced() || !splash.on(project::Splash::kAfter.used)) return std::string();
     return "AFTER \"" + (preview ? packageDataFile : installFolder + "\\data.tag") + "\"";
 }
 
