@@ -147,7 +147,7 @@ void CSplashWindow::startFetch() {
     download::DownloadJob job;
     job.address = settings_.picture;
     job.folder = folder;
-    job.userAgent = download::programUserAgent();
+    job.userAgent = ui::programName();
     fetched_ = download::localFilePath(job);
     if (fetched_.empty() || !download::startDownload(job, hwnd())) fetched_.clear();
 }
