@@ -18,6 +18,7 @@
 
 #include "common/dir_specifiers.h"
 #include "common/profile.h"
+#include "common/text.h"
 
 namespace kv::project {
 
@@ -77,6 +78,9 @@ inline const char* flagText(bool on) { return on ? "1" : "0"; }
 // allowed, as the C run-time reads it); empty or no digits read as 0.
 long number(const std::string& v);
 std::string numberText(long n);
+// `s` cut to a buffer of `size` (size-1 characters kept): the builder pages'
+// name for str::cutToBuffer.
+inline std::string cut(const std::string& s, std::size_t size) { return str::cutToBuffer(s, size); }
 
 // The builder's interface language, which picks the [SYSTEM] defaults.
 enum class UiLanguage { English, Portuguese };
