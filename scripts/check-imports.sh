@@ -19,7 +19,8 @@ done
 
 programs=0
 failed=0
-# CMakeFiles holds the compiler probes of a build folder, not our programs.
+# CMakeFiles holds the compiler probes of a build folder, and a test's work
+# folder the stand-in programs it made: neither is one of our programs.
 while IFS= read -r -d '' exe; do
   programs=$((programs + 1))
   if ! dump=$("$objdump" -p "$exe" 2>&1); then
@@ -45,7 +46,7 @@ while IFS= read -r -d '' exe; do
   else
     echo "ok  $exe ($format): $(printf '%s ' $dlls)"
   fi
-done < <(find "$dir" -name CMakeFiles -prune -o -type f -iname '*.exe' -print0 | sort -z)
+done < <(find "$dir" \( -name CMakeFiles -o -name work \) -prune -o -type f -iname '*.exe' -print0 | sort -z)
 
 if [ "$programs" -eq 0 ]; then
   echo "check-imports: no .exe under $dir"
