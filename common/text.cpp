@@ -68,6 +68,23 @@ bool isWebAddress(const std::string& entry) {
     return str::startsWith(entry, "http") || str::startsWith(entry, "ftp");
 }
 
+bool hasForbiddenChar(const std::string& name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 32 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool isDeviceName(const std::string& name) {
+    std::string base = str::upper(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    for (const char* d : devices)
+        if (base == d) return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 }  // namespace kv::path
 
 namespace kv::cmdline {

@@ -47,6 +47,14 @@ std::string title(const std::string& path);
 // "http" or "ftp" (exactly, in lower case), which also covers https.
 bool isWebAddress(const std::string& entry);
 
+// A control character or one of \ / : * ? " < > |: Windows refuses the
+// name as a file name.
+bool hasForbiddenChar(const std::string& name);
+// CON, PRN, AUX, NUL, COM1-9 or LPT1-9, in any case, with or without an
+// extension: the system opens the device instead of a file. Blanks before
+// the extension do not count, as the system ignores them.
+bool isDeviceName(const std::string& name);
+
 }  // namespace kv::path
 
 namespace kv::cmdline {

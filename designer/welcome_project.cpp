@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/profile.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::welcome {
@@ -125,23 +126,12 @@ std::vector<ProjectEntry> listProjects(const std::string& installFolder) {
 std::string projectNameProblem(const std::string& name) {
     if (name.empty()) return "Please type a name for the project.";
     if (name.size() > kValueSize - 1) return "The project name is too long: 99 characters at most.";
-    for (char c : name) {
-        if (static_cast<unsigned char>(c) < 32 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
-            return "A project name cannot contain any of these characters:\n\\ / : * ? \" < > |";
-    }
+    if (path::hasForbiddenChar(name))
+        return "A project name cannot contain any of these characters:\n\\ / : * ? \" < > |";
     const char first = name.front(), last = name.back();
     if (first == ' ' || last == ' ' || last == '.')
         return "A project name cannot begin or end with a blank, nor end with a period.";
-    // Names the system keeps for its devices, with or without an extension.
-    std::string stem = name.substr(0, name.find('.'));
-    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
-    bool device = false;
-    for (const char* d : kDevices) device = device || stem == d;
-    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-        stem[3] >= '1' && stem[3] <= '9')
-        device = true;
-    if (device) return "\"" + name + "\" is a name Windows keeps for a device. Please choose another name.";
+    if (path::isDeviceName(name)) return "\"" + name + "\" is a name Windows keeps for a device. Please choose another name.";
     return std::string();
 }
 

@@ -4,6 +4,7 @@
 
 #include "builder/dialogs/project_list.h"
 #include "common/language.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::dialogs {
@@ -86,25 +87,11 @@ namespace {
 // the project file, and the output folder "<root>\<name> Setup\" below it.
 constexpr std::size_t kMaxProjectPath = 254;
 
-bool isDeviceName(const std::string& name) {
-    std::string base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
-    for (const char* d : devices)
-        if (base == d) return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
-}
-
 }  // namespace
 
 NameProblem checkProjectName(const std::string& installFolder, const std::string& name) {
     if (name.empty()) return NameProblem::Empty;
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 32 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
-            return NameProblem::NotAFileName;
-    if (isDeviceName(name)) return NameProblem::NotAFileName;
+    if (path::hasForbiddenChar(name) || path::isDeviceName(name)) return NameProblem::NotAFileName;
     const std::string path = projectFilePath(installFolder, name);
     if (path.size() > kMaxProjectPath) return NameProblem::NotAFileName;
     if (platform().fileExists(path)) return NameProblem::Exists;
