@@ -258,6 +258,9 @@ void loadAll(const Document& d, Project& p, Reader r) {
     loadSetupType(d, p.setupType, r);
     loadFreshet(d, p.freshet);
     loadRegFiles(d, p.regFiles);
+    loadRegValues(d, p.regValues);
+    loadExtensions(d, p.extensions);
+    loadActions(d, p.actions);
 }
 
 bool openProject(const std::string& file, Project& p, UiLanguage ui) {
@@ -288,6 +291,11 @@ void saveProjectTo(Document& d, const Project& p) {
     // The registry files page: a project that never listed one keeps no
     // section for it.
     if (!p.regFiles.entries.empty() || d.hasSection(kRegFiles)) saveRegFiles(d, p.regFiles);
+    // Likewise the registry, file extensions and custom actions pages: a
+    // project without them is saved exactly as before they existed.
+    if (!p.regValues.entries.empty() || d.hasSection(kRegValues)) saveRegValues(d, p.regValues);
+    if (!p.extensions.entries.empty() || d.hasSection(kExtensions)) saveExtensions(d, p.extensions);
+    if (!p.actions.entries.empty() || d.hasSection(kActions)) saveActions(d, p.actions);
 }
 
 bool saveProject(const std::string& file, const Project& p) {

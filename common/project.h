@@ -36,6 +36,9 @@ constexpr const char* kEnvir = "ENVIR";
 constexpr const char* kSystem = "SYSTEM";
 constexpr const char* kFreshet = "FRESHET";
 constexpr const char* kRegFiles = "REGFILES";
+constexpr const char* kRegValues = "REGVALUES";
+constexpr const char* kExtensions = "EXTENSIONS";
+constexpr const char* kActions = "ACTIONS";
 constexpr const char* kTotal = "TOTAL";
 // The eleven group sections are named by dirspec::groupName(1..11).
 
@@ -63,6 +66,9 @@ constexpr int kEngineMaxFiles = 1200;  // file entries the engines hold
 constexpr int kMaxShortcuts = 255;     // shortcuts the engines create
 constexpr int kMaxIniEntries = 255;    // INI entries (and INI files) of a project
 constexpr int kMaxRegFilesOpened = 100;  // REGFILES entries the compact engine collects
+constexpr int kMaxRegValues = 255;       // REGVALUES entries, every reader
+constexpr int kMaxExtensions = 255;      // EXTENSIONS entries, every reader
+constexpr int kMaxActions = 255;         // ACTIONS entries, every reader
 // Lists without a capacity of their own (ENVIR, SETUPTYPE) read at
 // most this many entries per reader.
 int listCapacity(Reader r);
@@ -405,6 +411,92 @@ void loadRegFiles(const profile::Document& d, RegFiles& f);
 // TOTAL, then per entry <i>, CE<i>.
 void saveRegFiles(profile::Document& d, const RegFiles& f);
 
+// --- REGVALUES, EXTENSIONS, ACTIONS -----------------------------------------------
+// Registry values, file associations and commands run after installing. Every
+// reader reads each text whole and counts one longer than its buffer holds
+// (kPathSize or kValueSize, the size minus one kept) as a fault: a cut key or
+// value would name something else, so such an entry is refused by the pages
+// and skipped by the engines, never cut.
+
+// The texts the two roots, the three value types and the two moments are
+// stored as.
+constexpr const char* kRootMachine = "HKLM";
+constexpr const char* kRootUser = "HKCU";
+constexpr const char* kTypeString = "String";
+constexpr const char* kTypeExpandString = "Expandable String";
+constexpr const char* kTypeNumber = "DWORD";
+constexpr const char* kWhenAfterCopy = "After Copy";
+constexpr const char* kWhenOnFinish = "On Finish";
+
+enum class EntryFault {
+    None,
+    BadRoot,        // a root other than HKLM and HKCU
+    EmptyKey,       // an empty key (or one of backslashes only)
+    BadKey,         // a key with an empty part ("a\\b"), a leading backslash
+    BadType,        // a value type other than the three
+    NotANumber,     // DWORD data that is not a decimal or 0x number below 2^32
+    TooLong,        // a text over its buffer
+    EmptyExtension, // an extension that is empty or only a dot
+    BadExtension,   // an extension or document type holding \ / blanks or quotes
+    EmptyTypeName,  // no document type name
+    EmptyProgram,   // no file to open or to run
+    BadWhen,        // a moment other than the two
+};
+
+struct RegValue {
+    std::string root;    // R<i>: "HKLM" or "HKCU"
+    std::string key;     // K<i>: below the root; may hold directory specifiers
+    std::string name;    // N<i>: value name; empty for the key's default value
+    std::string type;    // T<i>: "String", "Expandable String", "DWORD"
+    std::string data;    // D<i>: may hold directory specifiers (not a DWORD)
+    std::string wholeKey;  // X<i>: flag, remove the key at uninstall even when not empty
+};
+EntryFault fault(const RegValue& v);
+// DWORD data as a number: decimal, or hexadecimal after "0x"; false when
+// it is neither or does not fit 32 bits.
+bool parseNumber(const std::string& text, unsigned long& out);
+
+struct Extension {
+    std::string extension;    // E<i>: "kvd" or ".kvd"
+    std::string typeName;     // T<i>: the document type (class) name, "Acme.Document"
+    std::string description;  // D<i>: shown by the shell for such documents
+    std::string file;         // F<i>: the node path of the project file that opens them
+    std::string icon;         // I<i>: a number, the icon's index in that file
+
+    // The extension with its dot, as the registry names it.
+    std::string dotted() const;
+};
+EntryFault fault(const Extension& e);
+
+struct Action {
+    std::string program;    // P<i>: a node path of a project file, or a target path
+    std::string arguments;  // A<i>: may hold directory specifiers
+    std::string when;       // W<i>: "After Copy" or "On Finish"
+    std::string wait;       // S<i>: flag, wait until the program ends
+    std::string hidden;     // H<i>: flag, start it without a window
+    std::string silent;     // Q<i>: flag, the silent engine runs it too
+
+    bool onFinish() const { return when == kWhenOnFinish; }
+};
+EntryFault fault(const Action& a);
+
+struct RegValues {
+    std::vector<RegValue> entries;
+};
+struct Extensions {
+    std::vector<Extension> entries;
+};
+struct Actions {
+    std::vector<Action> entries;
+};
+void loadRegValues(const profile::Document& d, RegValues& v);
+void loadExtensions(const profile::Document& d, Extensions& e);
+void loadActions(const profile::Document& d, Actions& a);
+// TOTAL, then per entry the keys in the order of the struct.
+void saveRegValues(profile::Document& d, const RegValues& v);
+void saveExtensions(profile::Document& d, const Extensions& e);
+void saveActions(profile::Document& d, const Actions& a);
+
 // --- the whole project ----------------------------------------------------------
 struct Project {
     AppInfo appInfo;
@@ -421,6 +513,9 @@ struct Project {
     System system;
     Freshet freshet;
     RegFiles regFiles;
+    RegValues regValues;
+    Extensions extensions;
+    Actions actions;
 };
 
 // Every section, as raw texts with the reader's buffers.
@@ -434,8 +529,9 @@ void loadAll(const profile::Document& d, Project& p, Reader r);
 bool openProject(const std::string& file, Project& p, UiLanguage ui);
 // The builder's save: general information, main window, files (groups, then
 // FILES), requirements, program folder, build settings, INI files, dialog
-// boxes, environment, registry files (when the project lists one or had
-// the section); one write of the file. Other sections and stale keys
+// boxes, environment, registry files, registry values, file extensions and
+// custom actions (each when the project lists one or had the section); one
+// write of the file. Other sections and stale keys
 // are kept. False when the file cannot be written (it is then unchanged).
 void saveProjectTo(profile::Document& d, const Project& p);
 bool saveProject(const std::string& file, const Project& p);

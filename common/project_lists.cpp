@@ -3,6 +3,7 @@
 // behind by an earlier, longer save are never seen.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 #include "common/project.h"
@@ -13,6 +14,7 @@ namespace kv::project {
 
 using profile::Document;
 using fields::Field;
+using fields::Write;
 using fields::readTotal;
 using fields::writeTotal;
 
@@ -283,6 +285,144 @@ void loadRegFiles(const Document& d, RegFiles& f) {
 void saveRegFiles(Document& d, const RegFiles& f) {
     writeTotal(d, kRegFiles, f.entries.size());
     fields::saveEntries(d, kRegFiles, kRegFileFields, f.entries);
+}
+
+}  // namespace kv::project
+
+// --- REGVALUES, EXTENSIONS, ACTIONS ------------------------------------------------------
+
+namespace kv::project {
+
+namespace {
+
+// Read whole: fault() tells a text over its buffer, which is refused, not cut.
+constexpr std::size_t kWhole = std::string::npos;
+
+const Field<RegValue> kRegValueFields[] = {
+    fields::text("R", &RegValue::root, kWhole, kWhole),
+    fields::text("K", &RegValue::key, kWhole, kWhole),
+    fields::text("N", &RegValue::name, kWhole, kWhole),
+    fields::text("T", &RegValue::type, kWhole, kWhole),
+    fields::text("D", &RegValue::data, kWhole, kWhole),
+    fields::text("X", &RegValue::wholeKey, kWhole, kWhole, Write::Flag),
+};
+
+const Field<Extension> kExtensionFields[] = {
+    fields::text("E", &Extension::extension, kWhole, kWhole),
+    fields::text("T", &Extension::typeName, kWhole, kWhole),
+    fields::text("D", &Extension::description, kWhole, kWhole),
+    fields::text("F", &Extension::file, kWhole, kWhole),
+    fields::text("I", &Extension::icon, kWhole, kWhole),
+};
+
+const Field<Action> kActionFields[] = {
+    fields::text("P", &Action::program, kWhole, kWhole),
+    fields::text("A", &Action::arguments, kWhole, kWhole),
+    fields::text("W", &Action::when, kWhole, kWhole),
+    fields::text("S", &Action::wait, kWhole, kWhole, Write::Flag),
+    fields::text("H", &Action::hidden, kWhole, kWhole, Write::Flag),
+    fields::text("Q", &Action::silent, kWhole, kWhole, Write::Flag),
+};
+
+bool fits(const std::string& s, std::size_t size) { return s.size() < size; }
+
+// Extensions whose opening the system itself decides: a setup that took them
+// over would hand every program and link on the machine to the application.
+const char* const kSystemExtensions[] = {".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".lnk",
+                                         ".url", ".dll", ".sys", ".cpl", ".msi", ".vbs", ".js"};
+
+bool plainName(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 33 || std::strchr("\\/\"*?<>|:", c)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool parseNumber(const std::string& text, unsigned long& out) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return false;
+    unsigned long long n = 0;
+    for (char c : digits) {
+        const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : hex && std::isxdigit(static_cast<unsigned char>(c))
+                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : -1;
+        if (d < 0) return false;
+        n = n * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    }
+    if (n > 0xFFFFFFFFull) return false;
+    out = static_cast<unsigned long>(n);
+    return true;
+}
+
+EntryFault fault(const RegValue& v) {
+    if (v.root != kRootMachine && v.root != kRootUser) return EntryFault::BadRoot;
+    if (v.key.find_first_not_of('\\') == std::string::npos) return EntryFault::EmptyKey;
+    if (v.key.front() == '\\' || v.key.back() == '\\' || v.key.find("\\\\") != std::string::npos)
+        return EntryFault::BadKey;
+    if (v.type != kTypeString && v.type != kTypeExpandString && v.type != kTypeNumber) return EntryFault::BadType;
+    if (!fits(v.key, kPathSize) || !fits(v.name, kPathSize) || !fits(v.data, kPathSize))
+        return EntryFault::TooLong;
+    unsigned long n = 0;
+    if (v.type == kTypeNumber && !parseNumber(v.data, n)) return EntryFault::NotANumber;
+    return EntryFault::None;
+}
+
+std::string Extension::dotted() const {
+    return !extension.empty() && extension[0] == '.' ? extension : "." + extension;
+}
+
+EntryFault fault(const Extension& e) {
+    const std::string ext = e.dotted();
+    if (ext.size() < 2) return EntryFault::EmptyExtension;
+    if (e.typeName.empty()) return EntryFault::EmptyTypeName;
+    if (e.file.empty()) return EntryFault::EmptyProgram;
+    if (!fits(e.extension, kValueSize) || !fits(e.typeName, kValueSize) || !fits(e.description, kValueSize) ||
+        !fits(e.file, kPathSize) || !fits(e.icon, kValueSize))
+        return EntryFault::TooLong;
+    if (!plainName(ext.substr(1)) || ext.find('.', 1) != std::string::npos || !plainName(e.typeName))
+        return EntryFault::BadExtension;
+    for (const char* system : kSystemExtensions)
+        if (str::equalsNoCase(ext, system)) return EntryFault::BadExtension;
+    unsigned long n = 0;
+    if (!e.icon.empty() && !parseNumber(e.icon, n)) return EntryFault::NotANumber;
+    return EntryFault::None;
+}
+
+EntryFault fault(const Action& a) {
+    if (a.program.empty()) return EntryFault::EmptyProgram;
+    if (!fits(a.program, kPathSize) || !fits(a.arguments, kPathSize)) return EntryFault::TooLong;
+    if (a.when != kWhenAfterCopy && a.when != kWhenOnFinish) return EntryFault::BadWhen;
+    return EntryFault::None;
+}
+
+void loadRegValues(const Document& d, RegValues& v) {
+    fields::loadList(d, kRegValues, kRegValueFields, kMaxRegValues, Reader::Engine, v.entries);
+}
+
+void loadExtensions(const Document& d, Extensions& e) {
+    fields::loadList(d, kExtensions, kExtensionFields, kMaxExtensions, Reader::Engine, e.entries);
+}
+
+void loadActions(const Document& d, Actions& a) {
+    fields::loadList(d, kActions, kActionFields, kMaxActions, Reader::Engine, a.entries);
+}
+
+void saveRegValues(Document& d, const RegValues& v) {
+    writeTotal(d, kRegValues, v.entries.size());
+    fields::saveEntries(d, kRegValues, kRegValueFields, v.entries);
+}
+
+void saveExtensions(Document& d, const Extensions& e) {
+    writeTotal(d, kExtensions, e.entries.size());
+    fields::saveEntries(d, kExtensions, kExtensionFields, e.entries);
+}
+
+void saveActions(Document& d, const Actions& a) {
+    writeTotal(d, kActions, a.entries.size());
+    fields::saveEntries(d, kActions, kActionFields, a.entries);
 }
 
 }  // namespace kv::project

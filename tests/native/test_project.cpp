@@ -57,6 +57,12 @@ std::string dump(const Project& p) {
                       y.resolutionMessage + "|" + y.depth + "|" + y.resolution + "|" + y.platforms);
     add("freshet", p.freshet.versionUrl + "|" + p.freshet.patchUrl);
     for (const auto& r : p.regFiles.entries) add("regfile", r.open + "|" + r.path);
+    for (const auto& v : p.regValues.entries)
+        add("regvalue", v.root + "|" + v.key + "|" + v.name + "|" + v.type + "|" + v.data + "|" + v.wholeKey);
+    for (const auto& x : p.extensions.entries)
+        add("extension", x.extension + "|" + x.typeName + "|" + x.description + "|" + x.file + "|" + x.icon);
+    for (const auto& a : p.actions.entries)
+        add("action", a.program + "|" + a.arguments + "|" + a.when + "|" + a.wait + "|" + a.hidden + "|" + a.silent);
     return s;
 }
 
@@ -178,6 +184,10 @@ TEST_F(ProjectTest, EverySectionRoundTrips) {
     p.system = {"65536", "m2", "m3", "m4", "256 Colors (8-Bit)", "800x600", "Windows XP"};
     p.freshet = {"http://h/v.txt", "http://h/patch.exe"};
     p.regFiles.entries = {{"1", "<Install Dir>\\a.reg"}, {"0", "b.reg"}};
+    p.regValues.entries = {{"HKLM", "Software\\Co\\Name", "Path", "String", "<Install Dir>", "0"},
+                           {"HKCU", "Software\\Co", "", "DWORD", "0x10", "1"}};
+    p.extensions.entries = {{"kvd", "Co.Document", "Co document", "Program Files\\Co\\a.exe\\", "1"}};
+    p.actions.entries = {{"Program Files\\Co\\a.exe\\", "/first \"<Install Dir>\"", "On Finish", "1", "0", "1"}};
 
     Document d;
     saveProjectTo(d, p);
@@ -811,6 +821,136 @@ TEST(StoredNames, SecondAndLaterFilesOfANameGetTheirOwn) {
          {"app.exe"}},
     };
     for (const auto& c : cases) EXPECT_EQ(storedNames(c.entries), c.names) << c.what;
+}
+
+}  // namespace kv::test
+
+namespace kv::test {
+
+using namespace kv::project;
+
+// The three sections of registry values, file associations and commands, as
+// the builder writes them: TOTAL first, then each entry's keys in order.
+TEST(ProjectSystemChanges, SavedKeysInOrder) {
+    Project p;
+    p.regValues.entries = {{"HKLM", "Software\\Co", "Path", "String", "<Install Dir>", "yes"}};
+    p.extensions.entries = {{".kvd", "Co.Doc", "Co document", "Program Files\\Co\\a.exe\\", ""}};
+    p.actions.entries = {{"<Install Dir>\\a.exe", "", "After Copy", "1", "", "1"}};
+    profile::Document d;
+    saveRegValues(d, p.regValues);
+    saveExtensions(d, p.extensions);
+    saveActions(d, p.actions);
+    EXPECT_EQ(d.text(),
+              "[REGVALUES]\r\nTOTAL=1\r\nR0=HKLM\r\nK0=Software\\Co\r\nN0=Path\r\nT0=String\r\n"
+              "D0=<Install Dir>\r\nX0=0\r\n"
+              "[EXTENSIONS]\r\nTOTAL=1\r\nE0=.kvd\r\nT0=Co.Doc\r\nD0=Co document\r\n"
+              "F0=Program Files\\Co\\a.exe\\\r\nI0=\r\n"
+              "[ACTIONS]\r\nTOTAL=1\r\nP0=<Install Dir>\\a.exe\r\nA0=\r\nW0=After Copy\r\nS0=1\r\nH0=0\r\nQ0=1\r\n");
+}
+
+// A project that never had these sections is saved without them, and one
+// that had them keeps an empty list (TOTAL=0) rather than stale entries.
+TEST(ProjectSystemChanges, SectionsOnlyWhenUsedOrPresent) {
+    Project p;
+    profile::Document d;
+    d.loadText("[APPINFO]\r\n1=A\r\n");
+    saveProjectTo(d, p);
+    EXPECT_FALSE(d.hasSection(kRegValues));
+    EXPECT_FALSE(d.hasSection(kExtensions));
+    EXPECT_FALSE(d.hasSection(kActions));
+
+    profile::Document had;
+    had.loadText("[REGVALUES]\r\nTOTAL=1\r\nR0=HKLM\r\n[ACTIONS]\r\nTOTAL=2\r\n");
+    saveProjectTo(had, p);
+    EXPECT_EQ(had.get(kRegValues, kTotal), "0");
+    EXPECT_EQ(had.get(kActions, kTotal), "0");
+    EXPECT_FALSE(had.hasSection(kExtensions));
+}
+
+TEST(ProjectSystemChanges, CapacityIs255) {
+    profile::Document d;
+    d.set(kRegValues, kTotal, "300");
+    d.set(kExtensions, kTotal, "256");
+    d.set(kActions, kTotal, "-4");
+    RegValues v;
+    Extensions e;
+    Actions a;
+    loadRegValues(d, v);
+    loadExtensions(d, e);
+    loadActions(d, a);
+    EXPECT_EQ(v.entries.size(), 255u);
+    EXPECT_EQ(e.entries.size(), 255u);
+    EXPECT_EQ(a.entries.size(), 0u);
+}
+
+TEST(ProjectSystemChanges, RegistryValueFaults) {
+    const std::string long255(255, 'k');
+    const std::string long254(254, 'k');
+    struct Case {
+        RegValue v;
+        EntryFault expect;
+    } cases[] = {
+        {{"HKLM", "Software\\Co", "Path", "String", "x", ""}, EntryFault::None},
+        {{"HKCU", "Software\\Co", "", "Expandable String", "%PATH%", "1"}, EntryFault::None},
+        {{"HKLM", "Software\\Co", "n", "DWORD", "4294967295", ""}, EntryFault::None},
+        {{"HKLM", "Software\\Co", "n", "DWORD", "0xFFFFffff", ""}, EntryFault::None},
+        {{"HKLM", long254, long254, "String", long254, ""}, EntryFault::None},
+        {{"HKCR", "Software\\Co", "n", "String", "x", ""}, EntryFault::BadRoot},
+        {{"hklm", "Software\\Co", "n", "String", "x", ""}, EntryFault::BadRoot},
+        {{"HKLM", "", "n", "String", "x", ""}, EntryFault::EmptyKey},
+        {{"HKLM", "\\\\", "n", "String", "x", ""}, EntryFault::EmptyKey},
+        {{"HKLM", "\\Software", "n", "String", "x", ""}, EntryFault::BadKey},
+        {{"HKLM", "Software\\\\Co", "n", "String", "x", ""}, EntryFault::BadKey},
+        {{"HKLM", "Software\\Co\\", "n", "String", "x", ""}, EntryFault::BadKey},
+        {{"HKLM", "Software\\Co", "n", "Binary", "x", ""}, EntryFault::BadType},
+        {{"HKLM", "Software\\Co", "n", "DWORD", "12a", ""}, EntryFault::NotANumber},
+        {{"HKLM", "Software\\Co", "n", "DWORD", "", ""}, EntryFault::NotANumber},
+        {{"HKLM", "Software\\Co", "n", "DWORD", "-1", ""}, EntryFault::NotANumber},
+        {{"HKLM", "Software\\Co", "n", "DWORD", "4294967296", ""}, EntryFault::NotANumber},
+        {{"HKLM", "Software\\Co", "n", "DWORD", "0x", ""}, EntryFault::NotANumber},
+        {{"HKLM", long255, "n", "String", "x", ""}, EntryFault::TooLong},
+        {{"HKLM", "Software\\Co", long255, "String", "x", ""}, EntryFault::TooLong},
+        {{"HKLM", "Software\\Co", "n", "String", long255, ""}, EntryFault::TooLong},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fault(c.v), c.expect) << c.v.root << " " << c.v.key << " " << c.v.type << " " << c.v.data;
+}
+
+TEST(ProjectSystemChanges, ExtensionAndActionFaults) {
+    const std::string node = "Program Files\\Co\\a.exe\\";
+    struct ExtCase {
+        Extension e;
+        EntryFault expect;
+    } exts[] = {
+        {{"kvd", "Co.Doc", "d", node, "0"}, EntryFault::None},
+        {{".kvd", "Co.Doc", "", node, ""}, EntryFault::None},
+        {{".", "Co.Doc", "d", node, "0"}, EntryFault::EmptyExtension},
+        {{"", "Co.Doc", "d", node, "0"}, EntryFault::EmptyExtension},
+        {{"kvd", "", "d", node, "0"}, EntryFault::EmptyTypeName},
+        {{"kvd", "Co.Doc", "d", "", "0"}, EntryFault::EmptyProgram},
+        {{"k v", "Co.Doc", "d", node, "0"}, EntryFault::BadExtension},
+        {{"a\\b", "Co.Doc", "d", node, "0"}, EntryFault::BadExtension},
+        {{"tar.gz", "Co.Doc", "d", node, "0"}, EntryFault::BadExtension},
+        {{"kvd", "Co Doc", "d", node, "0"}, EntryFault::BadExtension},
+        {{"EXE", "Co.Doc", "d", node, "0"}, EntryFault::BadExtension},
+        {{".lnk", "Co.Doc", "d", node, "0"}, EntryFault::BadExtension},
+        {{"kvd", "Co.Doc", "d", node, "one"}, EntryFault::NotANumber},
+        {{"kvd", "Co.Doc", std::string(100, 'd'), node, "0"}, EntryFault::TooLong},
+    };
+    for (const auto& c : exts) EXPECT_EQ(fault(c.e), c.expect) << c.e.extension << " " << c.e.typeName;
+
+    struct ActionCase {
+        Action a;
+        EntryFault expect;
+    } actions[] = {
+        {{node, "", "After Copy", "1", "0", "0"}, EntryFault::None},
+        {{"<Install Dir>\\a.exe", "/x", "On Finish", "", "", ""}, EntryFault::None},
+        {{"", "", "After Copy", "", "", ""}, EntryFault::EmptyProgram},
+        {{node, "", "", "", "", ""}, EntryFault::BadWhen},
+        {{node, "", "on finish", "", "", ""}, EntryFault::BadWhen},
+        {{node, std::string(255, 'a'), "After Copy", "", "", ""}, EntryFault::TooLong},
+    };
+    for (const auto& c : actions) EXPECT_EQ(fault(c.a), c.expect) << c.a.program << " " << c.a.when;
 }
 
 }  // namespace kv::test

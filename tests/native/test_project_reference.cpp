@@ -36,7 +36,8 @@ bool isGroupSection(const std::string& name) {
 }
 
 bool isListSection(const std::string& s) {
-    return s == kFiles || s == kSetupType || s == kFolder || s == kIni || s == kEnvir || s == kRegFiles;
+    return s == kFiles || s == kSetupType || s == kFolder || s == kIni || s == kEnvir || s == kRegFiles ||
+           s == kRegValues || s == kExtensions || s == kActions;
 }
 
 // The reference's name for a key as saved: the group sections as one
@@ -104,6 +105,9 @@ protected:
         p.setupType.names = {"hello.exe"};
         p.ini.add({"Settings", "Greeting", "Hello", "hello.ini", "<Install Dir>"});
         p.envir.vars = {{"HELLO_HOME", "<Install Dir>", "User"}};
+        p.regValues.entries = {{"HKLM", "Software\\Hello", "Home", "String", "<Install Dir>", "0"}};
+        p.extensions.entries = {{"hlo", "Hello.Document", "Hello document", "Program Files\\Hello\\hello.exe\\", "0"}};
+        p.actions.entries = {{"Program Files\\Hello\\hello.exe\\", "/welcome", "On Finish", "0", "0", "0"}};
         profile::Document d;
         saveProjectTo(d, p);
         // Sections the pages' save leaves to others: the compact-installation
