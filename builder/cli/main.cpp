@@ -66,7 +66,7 @@ const ExitMeaning kExitMeanings[] = {
     {kExitOutput, "the package folder cannot be made or written"},
     {kExitBroken,
      "the package is incomplete: its engine, data.tag, setup.bmp, a cabinet or the image is missing"},
-    {kExitInterrupted, "interrupted (Ctrl+C or a termination request); the package folder is incomplete"},
+    {kExitInterrupted, "interrupted (Ctrl+C or a termination request); the previous package is kept"},
 };
 
 const char* exitMeaning(int code) {
@@ -342,12 +342,12 @@ private:
             figures_.bytesIn += size;
         }
         std::vector<kv::DirEntry> entries;
-        os.listFolder(pipeline_->outputFolder(), entries);
+        os.listFolder(pipeline_->workFolder(), entries);
         for (const auto& e : entries) {
             uint64_t size = 0;
             if (e.isDirectory || !isPackageCabinet(e.name)) continue;
             ++figures_.cabinets;
-            if (os.fileSize(pipeline_->outputFolder() + e.name, size)) figures_.bytesOut += size;
+            if (os.fileSize(pipeline_->workFolder() + e.name, size)) figures_.bytesOut += size;
             if (e.name[0] == 'm' || e.name[0] == 'M') figures_.disks = true;
         }
     }
@@ -559,7 +559,7 @@ int runBuild(int argc, char** argv) {
 
     if (outcome == BuildOutcome::Cancelled) {
         host.line(kv::build::buildText(BuildText::Canceling, options.portuguese));
-        std::fprintf(stderr, "error: interrupted; the package folder %s is incomplete\n",
+        std::fprintf(stderr, "error: interrupted; the package folder %s keeps the previous package\n",
                      shown(pipeline.outputFolder()).c_str());
         return kExitInterrupted;
     }

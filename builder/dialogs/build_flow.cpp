@@ -39,7 +39,7 @@ void BuildFlow::onTimer(unsigned id) {
                 break;
             case build::PollResult::Finish:
                 window_.stopTimer(kPollTimer);
-                pipeline_.finish();
+                if (!pipeline_.finish()) return close(build::BuildOutcome::Failed);
                 outcome_ = build::BuildOutcome::Done;
                 state_ = BuildState::Finished;
                 if (pipeline_.closeAtOnce()) close(build::BuildOutcome::Done);
@@ -51,6 +51,9 @@ void BuildFlow::onTimer(unsigned id) {
         }
     } else if (id == kCloseTimer && state_ == BuildState::Cancelling) {
         window_.stopTimer(kCloseTimer);
+        // Whatever the worker still holds open stays until the next build
+        // clears the staging folder; the previous package was not touched.
+        pipeline_.discardStaging();
         close(build::BuildOutcome::Cancelled);
     }
 }

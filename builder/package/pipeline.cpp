@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "builder/package/single_image.h"
+#include "builder/package/staging.h"
 #include "common/cab/cab_format.h"
 #include "common/profile.h"
 #include "common/project.h"
@@ -16,6 +17,15 @@ namespace kv {
 namespace build {
 
 namespace {
+
+// True when a file can be made in `folder` (the probe is removed again).
+bool writable(const std::string& folder) {
+    if (!platform().folderExists(folder)) return false;
+    const std::string probe = platform().tempFileName(folder, "kv");
+    if (probe.empty()) return false;
+    platform().deleteFile(probe);
+    return true;
+}
 
 struct TextPair {
     const char* english;
@@ -43,13 +53,13 @@ const TextPair kTexts[] = {
 // Windows finds "file1.cab" whatever the case it was written in; a host
 // file system may not. Returns the name as it is stored in `folder`, or
 // `name` itself when no file matches.
-std::string storedCase(const std::string& folder, const std::string& name, bool directory = false) {
+std::string storedCase(const std::string& folder, const std::string& name) {
     std::vector<DirEntry> entries;
     if (!platform().listFolder(folder, entries)) return name;
     for (const auto& e : entries)
-        if (e.isDirectory == directory && e.name == name) return name;
+        if (!e.isDirectory && e.name == name) return name;
     for (const auto& e : entries)
-        if (e.isDirectory == directory && str::equalsNoCase(e.name, name)) return e.name;
+        if (!e.isDirectory && str::equalsNoCase(e.name, name)) return e.name;
     return name;
 }
 
@@ -63,14 +73,6 @@ char separatorFor(const std::string& folder) {
 }
 
 std::string dropLast4(const std::string& s) { return s.size() > 4 ? s.substr(0, s.size() - 4) : std::string(); }
-
-// Deletes the plain files directly in `folder`; subfolders are left alone.
-void deleteFilesIn(const std::string& folder) {
-    std::vector<DirEntry> entries;
-    if (!platform().listFolder(folder, entries)) return;
-    for (const auto& e : entries)
-        if (!e.isDirectory) platform().deleteFile(folder + e.name);
-}
 
 }  // namespace
 
@@ -145,6 +147,15 @@ std::string outputFolderMessage(const std::string& folder) {
            "Build canceled.";
 }
 
+std::string packageNotReplacedMessage(const std::string& folder, const std::string& file) {
+    return "ERROR: CANNOT REPLACE THE SETUP FILES!\n\n"
+           "The new package is complete, but Kestrova could not move it into the folder of the package.\n"
+           "The previous package is kept as it was.\n\n"
+           "Folder:" + folder + "\n"
+           "File:" + file + "\n"
+           "Build canceled.";
+}
+
 const char* engineForStyle(const std::string& style) {
     if (style == "Windows 2000 Style - Wrenkit 176kb") return "wrenwide.exe";
     if (style == "Kestrova Style - Wrenkit 80kb") return "wrenlet.exe";
@@ -196,6 +207,7 @@ void BuildPipeline::begin(const BuildSettings& settings) {
     while (!settings_.installFolder.empty() && isSeparator(settings_.installFolder.back()))
         settings_.installFolder.pop_back();
     shared_.outputFolder.clear();
+    packageFolder_.clear();
     shared_.sources.clear();
     shared_.storedNames.clear();
     shared_.cabinetSize = kFirstPassCabinetSize;
@@ -260,24 +272,34 @@ bool BuildPipeline::prepareOutputFolder() {
     folder += projectNameBase() + " Setup";
     platform().createFolder(folder);
     folder += sep;
-    shared_.outputFolder = folder;
+    packageFolder_ = folder;
+    // The build writes beside the package folder and moves the finished
+    // package in at the end; what an earlier build left there goes first.
+    const std::string staging = stagingFolderFor(folder);
+    removeBuildFolder(staging);
+    platform().createFolder(staging.substr(0, staging.size() - 1));
+    shared_.outputFolder = staging;
     // A folder that cannot be written would only show as a cabinet error at
     // the end of the compression; a path too long for the compressor's slot
     // would be cut (the split pass names "<folder>ice1.cab" there).
-    const std::string probe = platform().folderExists(folder) ? platform().tempFileName(folder, "kv")
-                                                              : std::string();
-    if (probe.empty() || folder.size() + std::char_traits<char>::length("multi999.CAB") > kSourceSlot - 1) {
+    if (!writable(folder) || !writable(staging) ||
+        staging.size() + std::char_traits<char>::length("Disc999") + 1 +
+                std::char_traits<char>::length("multi999.CAB") >
+            kSourceSlot - 1) {
+        removeBuildFolder(staging);
         error(outputFolderMessage(folder), BuildFailure::OutputFolder);
         return false;
     }
-    platform().deleteFile(probe);
     return true;
 }
 
-void BuildPipeline::emptyOutputFolder() {
-    const std::string& folder = shared_.outputFolder;
-    deleteFilesIn(folder);
-    deleteFilesIn(folder + storedCase(folder, "KESTROVA", true) + folder.back());
+void BuildPipeline::copyIntoPackage(const std::string& from, const std::string& name) {
+    // Said as the package folder's file: the staging folder is a detail.
+    if (!platform().copyFile(from, shared_.outputFolder + name, false)) host_.copyFailed(from, packageFolder_ + name);
+}
+
+void BuildPipeline::discardStaging() {
+    if (shared_.outputFolder != packageFolder_) removeBuildFolder(shared_.outputFolder);
 }
 
 bool BuildPipeline::checkSourceFits(const std::string& displayName, const std::string& entry,
@@ -411,13 +433,9 @@ bool BuildPipeline::checkSplashBitmap() {
 }
 
 void BuildPipeline::beginFirstPass() {
-    emptyOutputFolder();
     project::MainWindow mainWindow;
     project::loadMainWindow(loadProject(), mainWindow, project::Reader::Builder);
-    if (!mainWindow.bitmap.empty()) {
-        const std::string target = shared_.outputFolder + "setup.bmp";
-        if (!platform().copyFile(mainWindow.bitmap, target, false)) host_.copyFailed(mainWindow.bitmap, target);
-    }
+    if (!mainWindow.bitmap.empty()) copyIntoPackage(mainWindow.bitmap, "setup.bmp");
     status(BuildText::Compacting);
     shared_.cabinetSize = kFirstPassCabinetSize;
     shared_.multi = 0;
@@ -454,6 +472,7 @@ PollResult BuildPipeline::poll() {
         return PollResult::Finish;
     }
     if (s == kBuildFailed) {
+        discardStaging();
         error(shared_.errorText, BuildFailure::Compression);
         return PollResult::Failed;
     }
@@ -488,26 +507,33 @@ void BuildPipeline::makeSingleImage() {
         platform().deleteFile(folder + storedCase(folder, name));
 }
 
-void BuildPipeline::finish() {
+bool BuildPipeline::finish() {
     const std::string& folder = shared_.outputFolder;
-    const auto copy = [this](const std::string& from, const std::string& to) {
-        if (!platform().copyFile(from, to, false)) host_.copyFailed(from, to);
-    };
-    copy(installFile(engineForStyle(setupStyle_)), folder + "setup.exe");
-    copy(settings_.projectPath, folder + "data.tag");
-    copy(projectBase() + ".lan", folder + "language.tag");
+    copyIntoPackage(installFile(engineForStyle(setupStyle_)), "setup.exe");
+    copyIntoPackage(settings_.projectPath, "data.tag");
+    copyIntoPackage(projectBase() + ".lan", "language.tag");
     if (autorun_) profile::write(folder + "autorun.inf", "Autorun", "OPEN", "setup.exe");
     if (mediaType_ == "Single Image") makeSingleImage();
+    platform().deleteFile(folder + storedCase(folder, "ice1.cab"));
+
+    // Only a complete package replaces the previous one.
+    std::string failedPath;
+    if (!replacePackage(folder, packageFolder_, failedPath)) {
+        discardStaging();
+        error(packageNotReplacedMessage(packageFolder_, failedPath), BuildFailure::OutputFolder, failedPath);
+        return false;
+    }
+    shared_.outputFolder = packageFolder_;
+    if (!singleImagePath_.empty()) singleImagePath_ = packageFolder_ + path::fileName(singleImagePath_);
 
     const bool pt = host_.portuguese();
     host_.buildComplete(buildText(BuildText::CompleteTitle, pt), buildText(BuildText::CompleteStatus, pt));
-
-    platform().deleteFile(folder + storedCase(folder, "ice1.cab"));
-    rememberedFolder_ = folder;
-    rememberedSetup_ = folder + "setup.exe";
+    rememberedFolder_ = packageFolder_;
+    rememberedSetup_ = packageFolder_ + "setup.exe";
     project::AppInfo appInfo;
     project::loadAppInfo(loadProject(), appInfo, project::Reader::Builder);
     closeAtOnce_ = appInfo.preview == "YES";
+    return true;
 }
 
 void BuildPipeline::cancel() {
@@ -520,18 +546,21 @@ BuildOutcome BuildPipeline::run() {
     beginFirstPass();
     for (;;) {
         runPass();
-        if (shared_.cancel) return BuildOutcome::Cancelled;
+        if (shared_.cancel) {
+            discardStaging();
+            return BuildOutcome::Cancelled;
+        }
         switch (poll()) {
             case PollResult::SplitReady:
                 continue;
             case PollResult::Finish:
-                finish();
-                return BuildOutcome::Done;
+                return finish() ? BuildOutcome::Done : BuildOutcome::Failed;
             case PollResult::Failed:
                 return BuildOutcome::Failed;
             case PollResult::Running:
                 // A synchronous pass always ends with a status; none means
                 // the worker gave up without saying why.
+                discardStaging();
                 error(shared_.errorText.empty() ? "Building error, Unable to create CAB file."
                                                 : shared_.errorText,
                       BuildFailure::Compression);

@@ -76,6 +76,9 @@ std::string sourceTooLargeMessage(const std::string& displayName, const std::str
 std::string sourcePathTooLongMessage(const std::string& displayName, const std::string& sourceEntry);
 // The package folder could not be made, or a file in it could not be written.
 std::string outputFolderMessage(const std::string& folder);
+// The finished package could not take the previous one's place (`file` did
+// not move); the previous package is kept.
+std::string packageNotReplacedMessage(const std::string& folder, const std::string& file);
 
 // Engine file in the install folder for a setup style text.
 const char* engineForStyle(const std::string& setupStyle);
@@ -160,10 +163,9 @@ public:
     bool prepareOutputFolder();  // step 1
     bool collectSources();       // step 2
     bool checkSplashBitmap();    // step 3
-    // Step 4 (the worker is started by the caller). Only here, once every
-    // check has passed, is the previous package removed from the output
-    // folder and the splash bitmap copied in: a build that a check stops
-    // leaves the previous package as it was.
+    // Step 4 (the worker is started by the caller): copies the splash bitmap
+    // into the staging folder and sets up the first pass. The previous
+    // package stays untouched until finish() has a complete new one.
     void beginFirstPass();
 
     // Runs the compression worker on the shared state, synchronously, on the
@@ -173,18 +175,28 @@ public:
     // The timer-2 decision after (or while) a pass runs.
     PollResult poll();
 
-    void finish();  // Finish steps 1 to 9
+    // Finish steps 1 to 9; then the complete package replaces the previous
+    // one. False (its message shown) when it could not: the previous
+    // package is kept.
+    bool finish();
 
     // Cancel: sets the cancel flag (the worker stops before its next entry)
     // and shows the cancel status.
     void cancel();
+    // Drops what a failed or cancelled build wrote (the staging folder); the
+    // previous package was never touched. Call once the worker has stopped.
+    void discardStaging();
 
     // Steps 1 to Finish in sequence, the worker on the calling thread.
     BuildOutcome run();
 
     // --- state ------------------------------------------------------------
     const BuildSettings& settings() const { return settings_; }
-    const std::string& outputFolder() const { return shared_.outputFolder; }
+    // The package folder "<output root>\<name> Setup\".
+    const std::string& outputFolder() const { return packageFolder_; }
+    // Where the build writes now: the staging folder beside the package
+    // folder until the finished package has moved in, then the package folder.
+    const std::string& workFolder() const { return shared_.outputFolder; }
     const std::vector<std::string>& sources() const { return shared_.sources; }
     const std::vector<std::string>& displayNames() const { return displayNames_; }
     CompressionShared& shared() { return shared_; }
@@ -228,11 +240,14 @@ private:
     bool appendSplashWindow(const project::Splash& splash, const project::Splash::Window& window,
                             const char* pictureMessage, const char* soundMessage);
     void makeSingleImage();
-    void emptyOutputFolder();
+    // Copies `from` into the package being built as `name`; a failure is
+    // reported to the host.
+    void copyIntoPackage(const std::string& from, const std::string& name);
 
     BuildHost& host_;
     BuildSettings settings_;
     CompressionShared shared_;
+    std::string packageFolder_;
     std::vector<std::string> displayNames_;
     std::string mediaType_, mediaSizeText_, setupStyle_;
     bool autorun_ = false;

@@ -126,6 +126,19 @@ done <<EOF
 EOF
 [ -d "$work/out/-dash Setup" ] || fail "'--' did not build the project named -dash.psi"
 
+# --- a build that fails during compression keeps the previous package ---------------------------------------
+# The uninstaller is packed last and only the compressor looks for it: the
+# build fails after the project's files went into the cabinet.
+before=$(cd "$pkg" && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+mkdir -p "$work/nounsow" && cp "$work/install/setup.exe" "$work/nounsow/"
+build nounsow --install-folder "$work/nounsow" --output-root "$work/out" "$project"
+rc=$?
+[ $rc -eq 6 ] || fail "compression failure: exit $rc, expected 6 ($(cat "$work/nounsow.err"))"
+grep -q 'Building error, File not found' "$work/nounsow.err" || fail "compression failure: not said on standard error"
+after=$(cd "$pkg" && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+[ "$before" = "$after" ] || fail "a failed build changed the previous package"
+[ ! -e "$work/out/Hello Setup.kvbuild" ] || fail "a failed build left its staging folder"
+
 # --- interrupted: Ctrl+C between two sources ---------------------------------------------------------
 # Twenty sparse 10 MB sources take seconds to compress; the signal comes as
 # soon as compression starts, and the build stops before the next source.
@@ -146,6 +159,9 @@ wait $pid
 rc=$?
 [ $rc -eq 130 ] || fail "interrupted build: exit $rc, expected 130 ($(cat "$work/slow.err"))"
 grep -q 'interrupted' "$work/slow.err" || fail "interrupted build: not said on standard error"
+[ -f "$work/out/Hello Setup/file1.CAB" ] && [ ! -e "$work/out/Slow Setup/setup.exe" ] ||
+  fail "an interrupted build touched a package"
+[ ! -e "$work/out/Slow Setup.kvbuild" ] || fail "an interrupted build left its staging folder"
 
 # --- --version and --help ------------------------------------------------------------------------------------
 "$builder" --version > "$work/version.out" 2>&1 || fail "--version exit $?"

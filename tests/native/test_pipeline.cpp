@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 #include <string>
@@ -122,6 +123,46 @@ protected:
     }
 
     bool exists(const std::string& path) { return platform().fileExists(path); }
+
+    // The build step by step as the dialog runs it, with `inject` called once
+    // every check has passed, just before the compression starts.
+    BuildOutcome buildInjecting(const std::function<void()>& inject) {
+        pipeline_->begin({kProject, kInstall, kOutputRoot});
+        if (!pipeline_->prepareOutputFolder() || !pipeline_->collectSources() || !pipeline_->checkSplashBitmap())
+            return BuildOutcome::Stopped;
+        pipeline_->beginFirstPass();
+        inject();
+        for (;;) {
+            pipeline_->runPass();
+            if (pipeline_->shared().cancel) {
+                pipeline_->discardStaging();
+                return BuildOutcome::Cancelled;
+            }
+            switch (pipeline_->poll()) {
+                case PollResult::SplitReady: continue;
+                case PollResult::Finish: return pipeline_->finish() ? BuildOutcome::Done : BuildOutcome::Failed;
+                case PollResult::Failed: return BuildOutcome::Failed;
+                case PollResult::Running: return BuildOutcome::Stopped;
+            }
+        }
+    }
+
+    // Every file under `folder` (one level of subfolders) with its bytes.
+    std::vector<std::pair<std::string, std::string>> snapshot(const std::string& folder) {
+        std::vector<std::pair<std::string, std::string>> out;
+        std::vector<DirEntry> entries;
+        platform().listFolder(folder, entries);
+        for (const auto& e : entries) {
+            if (!e.isDirectory) {
+                out.push_back({e.name, readFile(folder + e.name)});
+                continue;
+            }
+            for (const auto& f : filesIn(folder + e.name + "\\"))
+                out.push_back({e.name + "\\" + f, readFile(folder + e.name + "\\" + f)});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     RecordingHost host_;
     std::unique_ptr<BuildPipeline> pipeline_;
@@ -646,12 +687,73 @@ TEST_F(PipelineTest, FilesOfOneNameAreEachPackedUnderTheirOwnName) {
 // package that installs, and no truncated image is left behind.
 TEST_F(PipelineTest, SingleImageThatCannotBeWrittenLeavesThePackage) {
     writeProject({{"a.txt", source("a.txt", "alpha")}}, {{"BUILD", {{"1", "Single Image"}}}});
-    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup"));
-    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\Demo.exe"));  // the image cannot be created
-    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    // A folder where the image goes: the image cannot be created.
+    ASSERT_EQ(buildInjecting([] { platform().createFolder("C:\\Setups\\Demo Setup.kvbuild\\Demo.exe"); }),
+              BuildOutcome::Done)
+        << pipeline_->lastError();
     EXPECT_EQ(pipeline_->singleImageResult(), sfx::kWriteFailed);
     EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "language.tag", "setup.exe"}));
     EXPECT_EQ(readFile(std::string(kOut) + "setup.exe"), "ENGINE setup.exe");
+}
+
+// A build that fails or is cancelled once the compression has started leaves
+// the previous package exactly as it was, and no staging folder behind.
+TEST_F(PipelineTest, ABuildThatFailsDuringCompressionKeepsThePreviousPackage) {
+    const std::string a = source("a.txt", "version 1");
+    const std::string b = source("b.bin", randomBytes(200000, 11));
+    writeProject({{"a.txt", a}, {"b.bin", b}}, {{"BUILD", {{"4", "1"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\KESTROVA"));
+    writeFile(std::string(kOut) + "KESTROVA\\welcome.tag", "previous");
+    ASSERT_TRUE(platform().createFolder("C:\\Setups\\Demo Setup\\mine"));
+    writeFile(std::string(kOut) + "mine\\notes.txt", "the user's");
+    const auto previous = snapshot(kOut);
+    ASSERT_EQ(previous.size(), 7u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> inject;
+        BuildOutcome outcome;
+        const char* message;  // start of the error shown; null for none
+    } cases[] = {
+        {"a source unreadable once the checks passed", [&] { platform().deleteFile(b); }, BuildOutcome::Failed,
+         "Building error, File not found...\nC:\\src\\b.bin"},
+        {"the uninstaller missing (not checked before compressing)",
+         [] { platform().deleteFile("C:\\Kestrova\\unsow.exe"); }, BuildOutcome::Failed,
+         "Building error, File not found...\nC:\\Kestrova\\unsow.exe"},
+        {"cancelled", [&] { pipeline_->cancel(); }, BuildOutcome::Cancelled, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(a, "version 2");
+        writeFile(b, randomBytes(200000, 12));
+        writeFile("C:\\Kestrova\\unsow.exe", "MZ uninstaller");
+        host_.messages.clear();
+        host_.completeTitle.clear();
+        EXPECT_EQ(buildInjecting(c.inject), c.outcome);
+        if (c.message) {
+            ASSERT_EQ(host_.messages.size(), 1u);
+            EXPECT_EQ(host_.messages[0].text.rfind(c.message, 0), 0u) << host_.messages[0].text;
+            EXPECT_EQ(pipeline_->failure(), BuildFailure::Compression);
+        } else {
+            EXPECT_TRUE(host_.messages.empty());
+        }
+        EXPECT_EQ(snapshot(kOut), previous);
+        EXPECT_FALSE(platform().folderExists("C:\\Setups\\Demo Setup.kvbuild"));
+        EXPECT_TRUE(host_.completeTitle.empty()) << "a failed build said it was complete";
+    }
+
+    // The next build that succeeds replaces the package and only it.
+    writeFile(b, "small now");
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(filesIn(kOut),
+              (std::vector<std::string>{"autorun.inf", "data.tag", "file1.CAB", "language.tag", "setup.exe"}));
+    EXPECT_EQ(extract(std::string(kOut) + "file1.CAB"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"a.txt", "version 2"}, {"b.bin", "small now"}, {"unsow.exe", "MZ uninstaller"}}));
+    EXPECT_EQ(readFile(std::string(kOut) + "mine\\notes.txt"), "the user's");
+    EXPECT_FALSE(platform().folderExists("C:\\Setups\\Demo Setup.kvbuild"));
+    EXPECT_FALSE(platform().folderExists("C:\\Setups\\Demo Setup.kvold"));
 }
 
 TEST_F(PipelineTest, ProjectNameLosesItsLastFourCharactersWhateverTheyAre) {
