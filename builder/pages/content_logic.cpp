@@ -45,6 +45,17 @@ std::string joinNode(const std::vector<std::string>& labels) {
     return node;
 }
 
+std::vector<std::string> splitNode(const std::string& node) {
+    const std::string path = project::dropTrailingBackslash(node);
+    std::vector<std::string> labels;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = path.find('\\', from);
+        labels.push_back(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos) return labels;
+        from = slash + 1;
+    }
+}
+
 std::string childNode(const std::string& parentNode, const std::string& label) {
     return (parentNode.empty() ? std::string() : withBackslash(parentNode)) + label + "\\";
 }
@@ -159,6 +170,23 @@ void addNewProjectFiles(project::Project& p, const std::vector<std::string>& run
     }
     const std::string& exe = p.appInfo.executable;
     if (!exe.empty() && platform().fileExists(exe)) p.files.add(fileEntryUnder(applicationFolderNode(p), exe));
+}
+
+std::string followApplicationFolder(project::Files& files, ApplicationFolder& folder, FolderPart part,
+                                    const std::string& text) {
+    std::string& label = part == FolderPart::Company ? folder.company : folder.name;
+    if (text.empty() || text == label) return std::string();
+    if (label.empty() || (part == FolderPart::Name && folder.company.empty())) {
+        // No such folder yet: the text is what the next one is made from.
+        label = text;
+        return std::string();
+    }
+    const std::string oldNode = part == FolderPart::Company
+                                    ? joinNode({dirspec::groupName(1), folder.company})
+                                    : joinNode({dirspec::groupName(1), folder.company, folder.name});
+    files.renameFolder(oldNode, text);
+    label = text;
+    return oldNode;
 }
 
 std::vector<std::string> filterSources(const std::vector<std::string>& sources, const std::string& filter) {

@@ -17,6 +17,9 @@ namespace kv::pages {
 // --- node paths ------------------------------------------------------------
 // The labels from the group down, each followed by a backslash.
 std::string joinNode(const std::vector<std::string>& labels);
+// The labels of a node path (one trailing backslash ignored); one empty label
+// for an empty path.
+std::vector<std::string> splitNode(const std::string& node);
 // The node path of `label` below the folder `parentNode` (which may lack its
 // trailing backslash).
 std::string childNode(const std::string& parentNode, const std::string& label);
@@ -70,6 +73,21 @@ std::string applicationFolderNode(const project::Project& p);
 // exists) inside the application folder.
 void addNewProjectFiles(project::Project& p, const std::vector<std::string>& runtimeFiles,
                         const dirspec::BaseFolders& folders);
+
+// The application folder `Program Files\<company>\<name>\` follows the company
+// and the application name as they are left on the general information page:
+// the folder is renamed, and every file below it moves with it.
+struct ApplicationFolder {
+    std::string company;
+    std::string name;
+};
+enum class FolderPart { Company, Name };
+// Renames the company or the name part of `folder` to `text` in `files` and
+// in `folder`. Returns the renamed folder's old node path; empty when nothing
+// was renamed (an empty text, the same text, or a part that was still empty,
+// which is only taken).
+std::string followApplicationFolder(project::Files& files, ApplicationFolder& folder, FolderPart part,
+                                    const std::string& text);
 
 // --- shortcuts page -------------------------------------------------------------
 // The sources that pass the program filter: the filter without its first two

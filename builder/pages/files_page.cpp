@@ -8,6 +8,7 @@
 
 #include "builder/pages/content_logic.h"
 #include "builder/pages/content_pages.h"
+#include "builder/pages/files_handover.h"
 #include "builder/pages/page_helpers.h"
 #include "builder/pages/pages_resource.h"
 #include "builder/shell/shell_logic.h"
@@ -130,7 +131,12 @@ bool CFilesPage::onInit() {
         addIcon(images_, name);
     TreeView_SetImageList(tree(), images_, TVSIL_NORMAL);
     DragAcceptFiles(hwnd(), TRUE);
+    filesHandover() = hwnd();
     return true;
+}
+
+void CFilesPage::onDestroy() {
+    if (filesHandover() == hwnd()) filesHandover() = nullptr;
 }
 
 void CFilesPage::onActivate() {
@@ -147,10 +153,9 @@ void CFilesPage::showFiles() {
     FolderCache cache;
     for (const project::FileEntry& e : project_.files.entries) insertEntry(e, cache);
     // The application folder of a new project shows even before it holds a file.
-    if (takeNewProjectFolder() && !project_.appInfo.company.empty() && !project_.appInfo.name.empty()) {
-        HTREEITEM company = folderUnder(groups_[1], project_.appInfo.company, &cache, "");
-        folderUnder(company, project_.appInfo.name, &cache, "");
-    }
+    const ApplicationFolder& app = applicationFolder();
+    if (takeNewProjectFolder() && !app.company.empty() && !app.name.empty())
+        folderUnder(folderUnder(groups_[1], app.company, &cache, ""), app.name, &cache, "");
     TreeView_Expand(t, groups_[1], TVE_EXPAND);
     SendMessageA(t, WM_SETREDRAW, TRUE, 0);
     updateLegend();
@@ -195,29 +200,35 @@ HTREEITEM CFilesPage::insertNode(HTREEITEM parent, const std::string& label, LPA
     return reinterpret_cast<HTREEITEM>(SendMessageA(tree(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
 }
 
+HTREEITEM CFilesPage::childFolder(HTREEITEM parent, const std::string& label) const {
+    HTREEITEM child = TreeView_GetChild(tree(), parent);
+    for (; child; child = TreeView_GetNextSibling(tree(), child))
+        if (kindOf(child) != kFile && labelOf(child) == label) break;
+    return child;
+}
+
+HTREEITEM CFilesPage::findFolder(const std::string& node) const {
+    const std::vector<std::string> labels = splitNode(node);
+    if (labels.empty()) return nullptr;
+    HTREEITEM it = groupItem(dirspec::groupCode(labels[0]));
+    for (std::size_t i = 1; it && i < labels.size(); ++i) it = childFolder(it, labels[i]);
+    return it;
+}
+
 HTREEITEM CFilesPage::folderUnder(HTREEITEM parent, const std::string& label, FolderCache* cache,
                                   const std::string& path) {
     if (cache && !path.empty()) {
         auto found = cache->find(path);
         if (found != cache->end()) return found->second;
     }
-    HTREEITEM child = TreeView_GetChild(tree(), parent);
-    for (; child; child = TreeView_GetNextSibling(tree(), child))
-        if (kindOf(child) != kFile && labelOf(child) == label) break;
+    HTREEITEM child = childFolder(parent, label);
     if (!child) child = insertNode(parent, label, kFolder, kClosedFolder);
     if (cache && !path.empty()) (*cache)[path] = child;
     return child;
 }
 
 HTREEITEM CFilesPage::insertEntry(const project::FileEntry& e, FolderCache& cache) {
-    const std::string node = project::dropTrailingBackslash(e.node);
-    std::vector<std::string> labels;
-    for (std::size_t from = 0;;) {
-        const std::size_t slash = node.find('\\', from);
-        labels.push_back(node.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
-        if (slash == std::string::npos) break;
-        from = slash + 1;
-    }
+    std::vector<std::string> labels = splitNode(e.node);
     if (labels.size() < 2) labels.insert(labels.begin(), dirspec::groupName(1));
     const int code = dirspec::groupCode(labels[0]);
     HTREEITEM parent = code >= 1 && code <= dirspec::kGroupCount
@@ -545,6 +556,30 @@ void CFilesPage::dropDirectory(const std::string& directory, HTREEITEM target) {
     setChanged(true);
 }
 
+// --- the general information page ------------------------------------------------
+
+ApplicationFolder& CFilesPage::applicationFolder() {
+    if (!folderKnown_) {
+        folderKnown_ = true;
+        folder_ = {project_.appInfo.company, project_.appInfo.name};
+    }
+    return folder_;
+}
+
+void CFilesPage::followGeneralPage(FolderPart part, const std::string& text) {
+    const std::string oldNode = followApplicationFolder(project_.files, applicationFolder(), part, text);
+    if (oldNode.empty()) return;
+    setChanged(true);
+    if (!shown_) return;
+    HTREEITEM folder = findFolder(oldNode);
+    if (!folder) return;
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = folder;
+    tv.pszText = const_cast<char*>(text.c_str());
+    SendMessageA(tree(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+}
+
 // --- notifications ---------------------------------------------------------------
 
 bool CFilesPage::onNotify(int id, NMHDR* header, LRESULT& result) {
@@ -573,7 +608,14 @@ bool CFilesPage::onNotify(int id, NMHDR* header, LRESULT& result) {
     }
 }
 
-bool CFilesPage::onMessage(UINT msg, WPARAM w, LPARAM, INT_PTR& result) {
+bool CFilesPage::onMessage(UINT msg, WPARAM w, LPARAM l, INT_PTR& result) {
+    if (msg == kMsgCompanyLeft || msg == kMsgNameLeft) {
+        char* text = reinterpret_cast<char*>(l);
+        if (text) followGeneralPage(msg == kMsgCompanyLeft ? FolderPart::Company : FolderPart::Name, text);
+        std::free(text);
+        result = TRUE;
+        return true;
+    }
     if (msg != WM_DROPFILES) return false;
     HDROP drop = reinterpret_cast<HDROP>(w);
     POINT pt = {};

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/pages/content_logic.h"
 #include "common/project.h"
 #include "ui/page.h"
 
@@ -47,6 +48,7 @@ protected:
     bool onPageCommand(int id, int code, HWND control) override;
     bool onNotify(int id, NMHDR* header, LRESULT& result) override;
     bool onMessage(UINT msg, WPARAM w, LPARAM l, INT_PTR& result) override;
+    void onDestroy() override;
 
 private:
     // Tree item kinds (the item's lParam); a group root is kGroup + code.
@@ -58,6 +60,8 @@ private:
     LPARAM kindOf(HTREEITEM item) const;
     std::string labelOf(HTREEITEM item) const;
     HTREEITEM insertNode(HTREEITEM parent, const std::string& label, LPARAM kind, int image);
+    HTREEITEM childFolder(HTREEITEM parent, const std::string& label) const;
+    HTREEITEM findFolder(const std::string& node) const;
     HTREEITEM folderUnder(HTREEITEM parent, const std::string& label, FolderCache* cache, const std::string& path);
     HTREEITEM insertEntry(const project::FileEntry& e, FolderCache& cache);
     int imageFor(const project::FileEntry& e);
@@ -79,6 +83,9 @@ private:
     // Appends files one by one; false once the limit stopped them.
     bool addFileEntries(const std::vector<std::string>& paths, HTREEITEM folder);
     void dropDirectory(const std::string& directory, HTREEITEM target);
+    ApplicationFolder& applicationFolder();
+    // The general information page left its company or name box.
+    void followGeneralPage(FolderPart part, const std::string& text);
 
     project::Project& project_;
     HIMAGELIST images_ = nullptr;
@@ -88,6 +95,8 @@ private:
     bool filling_ = false;
     bool renaming_ = false;
     int group_ = 0;  // the selected group root's code, 0 for any other node
+    ApplicationFolder folder_;  // taken from the project when first needed
+    bool folderKnown_ = false;
 };
 
 }  // namespace kv::pages

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "builder/pages/files_handover.h"
 #include "builder/pages/general_logic.h"
 #include "builder/pages/general_resource.h"
 #include "builder/shell/shell_logic.h"
@@ -86,6 +87,11 @@ protected:
         }
         if (id == IDC_GEN_COMPANY && code == EN_CHANGE) {
             setItemText(IDC_GEN_DESTINATION, destinationForCompany(itemText(IDC_GEN_DESTINATION), itemText(IDC_GEN_COMPANY)));
+            return true;
+        }
+        if ((id == IDC_GEN_NAME || id == IDC_GEN_COMPANY) && code == EN_KILLFOCUS) {
+            // The files page names its application folder after these.
+            handOverToFiles(id == IDC_GEN_NAME ? kMsgNameLeft : kMsgCompanyLeft, itemText(id));
             return true;
         }
         if (id == IDC_GEN_DESTINATION && code == CBN_KILLFOCUS) {

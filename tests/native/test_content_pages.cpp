@@ -121,6 +121,52 @@ TEST(ContentPages, RenameRewritesOnlyTheFolderItself) {
     EXPECT_EQ(f.entries[0].node, "Program Files\\MyApp\\Bin\\a.exe\\");
 }
 
+TEST(ContentPages, ApplicationFolderFollowsTheGeneralPage) {
+    using pages::FolderPart;
+    struct Case {
+        const char* what;
+        FolderPart part;
+        const char* text;
+        const char* oldNode;  // the folder renamed; "" when none
+        std::vector<std::string> nodes;
+    };
+    const std::vector<std::string> start = {"Program Files\\Acme\\Tool\\tool.exe\\",
+                                            "Program Files\\Acme\\Tool\\Data\\a.txt\\",
+                                            "Program Files\\Acme\\Toolbox\\b.txt\\",
+                                            "Program Files\\Acme\\c.txt\\", "Shared DLLs\\Acme\\Tool\\d.dll\\"};
+    const Case cases[] = {
+        {"a new name moves the application folder only", FolderPart::Name, "Writer", "Program Files\\Acme\\Tool\\",
+         {"Program Files\\Acme\\Writer\\tool.exe\\", "Program Files\\Acme\\Writer\\Data\\a.txt\\",
+          "Program Files\\Acme\\Toolbox\\b.txt\\", "Program Files\\Acme\\c.txt\\",
+          "Shared DLLs\\Acme\\Tool\\d.dll\\"}},
+        {"a new company moves the company folder", FolderPart::Company, "Zenith", "Program Files\\Acme\\",
+         {"Program Files\\Zenith\\Tool\\tool.exe\\", "Program Files\\Zenith\\Tool\\Data\\a.txt\\",
+          "Program Files\\Zenith\\Toolbox\\b.txt\\", "Program Files\\Zenith\\c.txt\\",
+          "Shared DLLs\\Acme\\Tool\\d.dll\\"}},
+        {"the same name changes nothing", FolderPart::Name, "Tool", "", start},
+        {"an empty company changes nothing", FolderPart::Company, "", "", start},
+    };
+    for (const Case& c : cases) {
+        Files files = filesWith(start);
+        pages::ApplicationFolder folder{"Acme", "Tool"};
+        EXPECT_EQ(pages::followApplicationFolder(files, folder, c.part, c.text), c.oldNode) << c.what;
+        EXPECT_EQ(nodesOf(files), c.nodes) << c.what;
+        EXPECT_EQ(c.part == FolderPart::Name ? folder.name : folder.company, *c.text ? c.text : "Acme") << c.what;
+    }
+
+    // One change after the other: the second renames the folder the first made.
+    Files files = filesWith({"Program Files\\Acme\\Tool\\tool.exe\\"});
+    pages::ApplicationFolder folder{"Acme", "Tool"};
+    pages::followApplicationFolder(files, folder, FolderPart::Company, "Zenith");
+    pages::followApplicationFolder(files, folder, FolderPart::Name, "Writer");
+    EXPECT_EQ(files.entries[0].node, "Program Files\\Zenith\\Writer\\tool.exe\\");
+    // A folder not made yet only takes the text.
+    pages::ApplicationFolder none{"", ""};
+    EXPECT_EQ(pages::followApplicationFolder(files, none, FolderPart::Name, "Other"), "");
+    EXPECT_EQ(none.name, "Other");
+    EXPECT_EQ(files.entries[0].node, "Program Files\\Zenith\\Writer\\tool.exe\\");
+}
+
 TEST(ContentPages, FindEntryAndFilePropertiesRename) {
     Files f = filesWith({"Program Files\\a.txt\\", "Program Files\\b.txt"});
     EXPECT_EQ(pages::findEntry(f, "Program Files\\b.txt\\"), 1);

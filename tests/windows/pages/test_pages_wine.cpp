@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "builder/pages/files_page.h"
+#include "builder/pages/general_page.h"
+#include "builder/pages/general_resource.h"
 #include "builder/pages/list_pages.h"
 #include "builder/pages/pages_resource.h"
 #include "common/profile.h"
@@ -379,6 +381,60 @@ TEST_F(PagesWine, AMissingFileShowsTheLegendUntilItIsDeleted) {
     page.runCommand(pages::CFilesPage::kDeleteItem);
     EXPECT_FALSE(visible(page.item(IDC_FILES_MISSING_LABEL)));
     EXPECT_TRUE(p.files.entries.empty());
+}
+
+// Typing on the general information page and leaving the box, as a user
+// does: the focus moves on.
+void typeAndLeave(HWND page, int id, const std::string& value) {
+    SetFocus(GetDlgItem(page, id));
+    SetDlgItemTextA(page, id, value.c_str());
+    SetFocus(GetDlgItem(page, IDC_GEN_VERSION));
+}
+
+TEST_F(PagesWine, GeneralPageNameAndCompanyRenameTheApplicationFolder) {
+    CreateDirectoryA(kRoot.c_str(), nullptr);
+    writeFile(kRoot + "\\tool.exe");
+    project::Project p;
+    project::NewProject n;
+    n.name = "Tool";
+    project::newProjectDefaults(p, n, project::UiLanguage::English);
+    p.appInfo.company = "Acme";
+    p.files.add({"tool.exe", kRoot + "\\tool.exe", "Program Files\\Acme\\Tool\\tool.exe\\"});
+    p.files.add({"other.exe", kRoot + "\\tool.exe", "Program Files\\Acme\\Toolbox\\other.exe\\"});
+
+    std::unique_ptr<ui::Page> general = pages::createGeneralPage(p);
+    pages::CFilesPage files(p);
+    ASSERT_TRUE(pages_.add(*general));
+    ASSERT_TRUE(pages_.add(files));  // created, not shown yet
+    pages_.select(general.get());
+    HWND g = general->hwnd();
+    EXPECT_EQ(text(GetDlgItem(g, IDC_GEN_COMPANY)), "Acme");
+
+    // Before the files page was ever shown: its files move all the same.
+    typeAndLeave(g, IDC_GEN_NAME, "Writer");
+    EXPECT_EQ(nodes(p), (std::vector<std::string>{"Program Files\\Acme\\Writer\\tool.exe\\",
+                                                  "Program Files\\Acme\\Toolbox\\other.exe\\"}));
+    pages_.select(&files);
+    HWND tree = files.item(IDC_FILES_TREE);
+    EXPECT_NE(findItem(tree, "Program Files\\Acme\\Writer\\tool.exe"), nullptr);
+
+    // With the tree shown: the company folder is renamed in place.
+    pages_.select(general.get());
+    typeAndLeave(g, IDC_GEN_COMPANY, "Zenith Labs");
+    EXPECT_EQ(nodes(p), (std::vector<std::string>{"Program Files\\Zenith Labs\\Writer\\tool.exe\\",
+                                                  "Program Files\\Zenith Labs\\Toolbox\\other.exe\\"}));
+    pages_.select(&files);
+    EXPECT_NE(findItem(tree, "Program Files\\Zenith Labs\\Writer\\tool.exe"), nullptr);
+    EXPECT_NE(findItem(tree, "Program Files\\Zenith Labs\\Toolbox\\other.exe"), nullptr);
+    EXPECT_EQ(findItem(tree, "Program Files\\Acme"), nullptr);
+
+    // Leaving the box without a change, or empty, renames nothing.
+    pages_.select(general.get());
+    typeAndLeave(g, IDC_GEN_NAME, "Writer");
+    typeAndLeave(g, IDC_GEN_COMPANY, "");
+    EXPECT_EQ(p.files.entries[0].node, "Program Files\\Zenith Labs\\Writer\\tool.exe\\");
+    EXPECT_TRUE(user_.messages().empty());
+    pages_.select(nullptr);
 }
 
 // --- the list pages -----------------------------------------------------------------
