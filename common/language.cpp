@@ -5,10 +5,11 @@
 
 namespace kv::language {
 
+// The code pages are those generate.sh writes the files in.
 const StockLanguage kStockLanguages[9] = {
-    {"English", "english.dat"}, {"Portuguese", "portugues.dat"}, {"German", "german.dat"},
-    {"Estonian", "estonian.dat"}, {"French", "french.dat"},      {"Italian", "italian.dat"},
-    {"Polish", "polish.dat"},     {"Spanish", "spanish.dat"},    {"Danish", "danish.dat"},
+    {"English", "english.dat", 1252},   {"Portuguese", "portugues.dat", 1252}, {"German", "german.dat", 1252},
+    {"Estonian", "estonian.dat", 1257}, {"French", "french.dat", 1252},        {"Italian", "italian.dat", 1252},
+    {"Polish", "polish.dat", 1250},     {"Spanish", "spanish.dat", 1252},      {"Danish", "danish.dat", 1252},
 };
 
 namespace {
@@ -23,7 +24,7 @@ const std::size_t kOwnerSize = 1024;
 
 // Sizes: the engine's buffer for the keys it reads (the smaller one where two
 // windows read the key); 100, the builder's buffer, for the others.
-const KeyInfo kKeys[kTextCount] = {
+const KeyInfo kKeys[kLastEngineKey] = {
     {1, 100, "Next >", false, true},
     {2, 100, "< Back", false, true},
     {3, 100, "Cancel", false, true},
@@ -100,13 +101,40 @@ const KeyInfo kKeys[kTextCount] = {
     // status line when a language file is present.
     {51, 150, "Copying Files", false, true},
     {52, 150, "Please wait, installing files...", false, true},
-    {53, 100, "Download Progress:", false, false},
-    {54, 100, "Contacting the server...", false, false},
-    {55, 100, "Downloading files from Internet...", false, false},
+    {53, 100, "Download Progress:", false, true},
+    {54, 100, "Contacting the server...", false, true},
+    {55, 100, "Downloading files from Internet...", false, true},
     {56, 150, "Do you wish cancel the installation ?", false, true},
     // The Cancel button's caption once setup is complete: it then reads
     // "Finish" without a language file.
     {57, 100, "Finish", false, true},
+    // After the builder's range.
+    {58, 150, "Customize your Installation", false, true},
+    {59, 150, "Please check the files to install:", false, true},
+    {60, 150, "Setup will install ******** in the directory:", true, true},
+    {61, 150, "User Information:", false, true},
+    {62, 150, "Program Folder:", false, true},
+    {63, 150, "Choose destination directory...", false, true},
+    {64, 100, "The folder:", false, true},
+    {65, 150, "is invalid. Please reenter.", false, true},
+    {66, 150, "does not exist. Do you want the folder to be created?", false, true},
+    {67, 150, "can not be created. Please double check.", false, true},
+    {68, 100, "Estimated time left:", false, true},
+    {69, 100, "Transfer Rate:", false, true},
+    {70, 50, "%1 Bytes", false, true},
+    {71, 50, "%1 KB", false, true},
+    {72, 50, "%1 MB", false, true},
+    {73, 50, "%1 of %2", false, true},
+    {74, 50, "%1 (%2 copied)", false, true},
+    {75, 50, "%1 Bytes/Sec", false, true},
+    {76, 50, "%1 KB/Sec", false, true},
+    {77, 50, "%1 sec", false, true},
+    {78, 50, "%1 min", false, true},
+    {79, 50, "%1 min %2 sec", false, true},
+    {80, 150, "Can't download file.", false, true},
+    {81, 100, "Try again ?", false, true},
+    {82, 100, "Kestrova Error", false, true},
+    {83, 100, "Corvantis Kestrova - Information", false, true},
 };
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -125,6 +153,13 @@ std::string canonicalName(const std::string& languageName) {
     return languageName;
 }
 
+unsigned codePage(const std::string& languageName) {
+    const std::string name = canonicalName(languageName);
+    for (const auto& l : kStockLanguages)
+        if (name == l.name) return l.codePage;
+    return 0;
+}
+
 const char* stockFileName(const std::string& languageName) {
     const std::string name = canonicalName(languageName);
     for (const auto& l : kStockLanguages)
@@ -133,9 +168,11 @@ const char* stockFileName(const std::string& languageName) {
 }
 
 const KeyInfo* keyInfo(int key) {
-    if (key < kFirstKey || key > kLastKey) return nullptr;
+    if (key < kFirstKey || key > kLastEngineKey) return nullptr;
     return &kKeys[key - kFirstKey];
 }
+
+bool builtInWhenMissing(int key) { return key > kLastKey || (key >= 53 && key <= 55); }
 
 std::string stockPath(const std::string& installFolder, const std::string& languageName) {
     const char* file = stockFileName(languageName);

@@ -1,5 +1,6 @@
 // Language files: the texts of the full setup engine's windows, section
-// [LANGUAGE], keys "1" to "57". The builder never composes one: it copies a
+// [LANGUAGE], keys "1" to "57" as the builder's text page holds them and
+// "58" to "83" for texts that had no key at first. The builder never composes one: it copies a
 // stock file from the languages folder of its install folder and moves the
 // copy beside the project; the package build ships it as language.tag.
 //
@@ -20,12 +21,15 @@ constexpr const char* kSection = "LANGUAGE";
 constexpr int kFirstKey = 1;
 constexpr int kLastKey = 57;
 constexpr int kTextCount = kLastKey - kFirstKey + 1;
+// The last key the full setup engine reads.
+constexpr int kLastEngineKey = 83;
 // Stands for the application name inside a text.
 constexpr const char* kAppNameMark = "********";
 
 struct StockLanguage {
-    const char* name;  // as stored in [APPINFO] Language
-    const char* file;  // in the languages folder of the install folder
+    const char* name;   // as stored in [APPINFO] Language
+    const char* file;   // in the languages folder of the install folder
+    unsigned codePage;  // the Windows code page the file's texts are in
 };
 // The nine stock languages, in the order of the table of languages.
 extern const StockLanguage kStockLanguages[9];
@@ -36,6 +40,9 @@ const char* stockFileName(const std::string& languageName);
 // The language name as stored: "Português" becomes "Portuguese", any other
 // text is returned unchanged.
 std::string canonicalName(const std::string& languageName);
+// The Windows code page of a stock language's texts; 0 (the system's ANSI
+// code page) for a language not in the table.
+unsigned codePage(const std::string& languageName);
 
 struct KeyInfo {
     int key;
@@ -50,8 +57,13 @@ struct KeyInfo {
     // The full engine reads the key (the others are held by the builder only).
     bool readByEngine;
 };
-// Information of key 1..57; nullptr for any other key.
+// Information of key 1..kLastEngineKey; nullptr for any other key.
 const KeyInfo* keyInfo(int key);
+// Keys that files made before them may lack: the engine shows the built-in
+// English for such a key when the file has no text for it (for the others
+// a missing key shows as an empty text). Keys 53 to 55 are among them: no
+// engine read them at first.
+bool builtInWhenMissing(int key);
 
 // --- paths -------------------------------------------------------------
 // <install folder>\languages\<file>; empty for a language not in the table.

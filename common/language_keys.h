@@ -1,6 +1,8 @@
 // The keys of a language file by what they label. The full setup engine
 // reads each when the window that shows it opens; the builder's text page
-// holds all of 1..57 (language.h has each key's buffer and English text).
+// holds 1..57 (language.h has each key's buffer and English text). Keys 58
+// and up came later: a file made before them lacks them, and the engine then
+// shows their built-in English.
 #pragma once
 
 namespace kv::language {
@@ -63,6 +65,46 @@ enum Key : int {
     kPreparingText = 50,
     kProgressTitle = 51,
     kProgressSubtitle = 52,
+    // Internet download on the installation page.
+    kDownloadLabel = 53,
+    kDownloadContacting = 54,
+    kDownloadStatus = 55,
+
+    // --- keys after the builder's range ------------------------------------
+    // Custom page.
+    kCustomTitle = 58,
+    kCustomSubtitle = 59,
+    // The start copying page's summary.
+    kSummaryInstallTo = 60,
+    kSummaryUser = 61,
+    kSummaryFolder = 62,
+    // Destination page's folder chooser: its prompt and its three messages,
+    // each "<start>\n\n<folder>\n\n<tail>".
+    kChooserPrompt = 63,
+    kFolderMessageStart = 64,
+    kFolderInvalid = 65,
+    kFolderMissing = 66,
+    kFolderCannotCreate = 67,
+    // Download progress lines and the parts they are made of ("%1", "%2" are
+    // the numbers or the smaller parts).
+    kTimeLeftLabel = 68,
+    kRateLabel = 69,
+    kSizeBytes = 70,
+    kSizeKb = 71,
+    kSizeMb = 72,
+    kSizeOf = 73,
+    kSizeCopied = 74,
+    kRateBytes = 75,
+    kRateKb = 76,
+    kTimeSec = 77,
+    kTimeMin = 78,
+    kTimeMinSec = 79,
+    // The failed download's question, two lines.
+    kDownloadFailed = 80,
+    kDownloadRetry = 81,
+    // Captions of message boxes and of the restart question.
+    kErrorCaption = 82,
+    kRestartCaption = 83,
 };
 
 }  // namespace kv::language

@@ -33,14 +33,14 @@ void enableOk(Context& c, bool enable) {
 bool acceptTyped(Context& c) {
     const std::string typed = windowText(c.box);
     if (!isValidFolderPath(typed)) {
-        messageBox(c.dialog, invalidFolderText(typed), MB_OK | MB_ICONEXCLAMATION);
+        messageBox(c.dialog, invalidFolderText(typed, c.chooser->messages), MB_OK | MB_ICONEXCLAMATION);
         SetFocus(c.box);
         return false;
     }
     if (!platform().folderExists(typed)) {
-        if (messageBox(c.dialog, missingFolderText(typed), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+        if (messageBox(c.dialog, missingFolderText(typed, c.chooser->messages), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
         if (!createFolderLevels(typed)) {
-            messageBox(c.dialog, cannotCreateFolderText(typed), MB_OK | MB_ICONEXCLAMATION);
+            messageBox(c.dialog, cannotCreateFolderText(typed, c.chooser->messages), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }

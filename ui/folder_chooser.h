@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "ui/folder_path.h"
+
 namespace kv::ui {
 
 // The typed-path box's control id inside the browser window.
@@ -19,6 +21,7 @@ struct FolderChooser {
     // In: the folder preselected (and shown in the box). Out: the path OK
     // accepted, exactly as typed.
     std::string path;
+    FolderMessages messages;  // of the questions OK may ask
 
     // True when the user left with OK.
     bool run(HWND owner);

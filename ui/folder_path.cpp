@@ -25,8 +25,8 @@ bool validName(const std::string& name) {
     return true;
 }
 
-std::string folderText(const char* tail, const std::string& path) {
-    return "The folder:\n\n" + path + "\n\n" + tail;
+std::string folderText(const FolderMessages& m, const std::string& tail, const std::string& path) {
+    return m.start + "\n\n" + path + "\n\n" + tail;
 }
 
 }  // namespace
@@ -66,16 +66,16 @@ bool createFolderLevels(const std::string& path, std::string* failedLevel) {
     return true;
 }
 
-std::string invalidFolderText(const std::string& path) {
-    return folderText("is invalid. Please reenter.", path);
+std::string invalidFolderText(const std::string& path, const FolderMessages& m) {
+    return folderText(m, m.invalid, path);
 }
 
-std::string missingFolderText(const std::string& path) {
-    return folderText("does not exist. Do you want the folder to be created?", path);
+std::string missingFolderText(const std::string& path, const FolderMessages& m) {
+    return folderText(m, m.missing, path);
 }
 
-std::string cannotCreateFolderText(const std::string& path) {
-    return folderText("can not be created. Please double check.", path);
+std::string cannotCreateFolderText(const std::string& path, const FolderMessages& m) {
+    return folderText(m, m.cannotCreate, path);
 }
 
 bool isDrivePath(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }

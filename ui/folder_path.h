@@ -22,11 +22,20 @@ std::vector<std::string> folderLevels(const std::string& path);
 // level that could not be made is returned in `failedLevel`.
 bool createFolderLevels(const std::string& path, std::string* failedLevel = nullptr);
 
+// The parts of the three questions: each is "<start>\n\n<path>\n\n<tail>".
+// A setup engine puts in those of its package's language.
+struct FolderMessages {
+    std::string start = "The folder:";
+    std::string invalid = "is invalid. Please reenter.";
+    std::string missing = "does not exist. Do you want the folder to be created?";
+    std::string cannotCreate = "can not be created. Please double check.";
+};
+
 // "The folder:\n\n%s\n\nis invalid. Please reenter." and its two siblings,
 // with the path put in.
-std::string invalidFolderText(const std::string& path);
-std::string missingFolderText(const std::string& path);
-std::string cannotCreateFolderText(const std::string& path);
+std::string invalidFolderText(const std::string& path, const FolderMessages& m = FolderMessages());
+std::string missingFolderText(const std::string& path, const FolderMessages& m = FolderMessages());
+std::string cannotCreateFolderText(const std::string& path, const FolderMessages& m = FolderMessages());
 
 // A selection in the browser counts as a folder path only when its second
 // character is a colon (a drive path); network places and virtual folders

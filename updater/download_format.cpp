@@ -78,7 +78,7 @@ std::string progressMessage(int percent, const std::string& timeLeft, const std:
     return decimal(percent) + "," + timeLeft + "," + rate;
 }
 
-ProgressView parseProgressMessage(const std::string& text) {
+ProgressView parseProgressMessage(const std::string& text, const ProgressTexts& texts) {
     ProgressView v;
     size_t first = text.find(',');
     v.percent = std::atoi(text.substr(0, first).c_str());
@@ -88,8 +88,8 @@ ProgressView parseProgressMessage(const std::string& text) {
         middle = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
         if (second != std::string::npos) rest = text.substr(second + 1);
     }
-    v.timeLeftLine = "Estimated time left: " + middle;
-    v.rateLine = "Transfer Rate: " + rest;
+    v.timeLeftLine = texts.timeLeftLabel + " " + middle;
+    v.rateLine = texts.rateLabel + " " + rest;
     return v;
 }
 

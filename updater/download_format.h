@@ -34,6 +34,9 @@ struct ProgressTexts {
     std::string minSec = "%1 min %2 sec";
     std::string copied = "%1 (%2 copied)";
     std::string bytesPerSec = "%1 Bytes/Sec";
+    // The two lines a window shows: "<label> <time left>", "<label> <rate>".
+    std::string timeLeftLabel = "Estimated time left:";
+    std::string rateLabel = "Transfer Rate:";
 
     // The field for a string id, or nullptr for an id that is not one of them.
     std::string* text(int id);
@@ -54,14 +57,15 @@ std::string timeLeftText(long seconds, uint64_t soFar, uint64_t total, const Pro
 std::string progressMessage(int percent, const std::string& timeLeft, const std::string& rate);
 
 // What a window shows for a progress notification: the bar position and the
-// two label lines "Estimated time left: %s" and "Transfer Rate: %s".
+// two label lines "Estimated time left: %s" and "Transfer Rate: %s" (the
+// labels those of `texts`).
 struct ProgressView {
     int percent = 0;
     std::string timeLeftLine;
     std::string rateLine;
 };
 // Splits at the first comma (percentage, read as atoi does) and the next one.
-ProgressView parseProgressMessage(const std::string& text);
+ProgressView parseProgressMessage(const std::string& text, const ProgressTexts& texts = ProgressTexts());
 
 // The progress step run after every read of a transfer. Ticks are
 // milliseconds since the system started and may wrap.

@@ -37,7 +37,9 @@ bool CInstallPage::onInit() {
         setItemText(IDC_TITLE, e.key(language::kProgressTitle));
         setItemText(IDC_PROGRESS_STATUS, e.key(language::kProgressTitle));
         setItemText(IDC_SUBTITLE, e.key(language::kProgressSubtitle));
+        setItemText(IDC_DOWNLOAD_LABEL, e.key(language::kDownloadLabel));
     }
+    progressTexts_ = wizard::progressTexts(e.text());
     // Without [DIALOG] 8 the installation runs unseen behind the wizard.
     if (!e.dialog.enginePageOn(8))
         SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -127,22 +129,24 @@ void CInstallPage::startDownload() {
     ui::progressPosition(bar, 0);
     ui::progressRange(bar, 0, 100);
     for (int id : {IDC_DOWNLOAD_LABEL, IDC_DOWNLOAD_BAR, IDC_DOWNLOAD_TIME, IDC_DOWNLOAD_RATE}) showItem(id, true);
-    setItemText(IDC_DOWNLOAD_TIME, "Contacting the server...");
-    setItemText(IDC_PROGRESS_STATUS, "Downloading files from Internet...");
+    setItemText(IDC_DOWNLOAD_TIME, engine().key(language::kDownloadContacting));
+    setItemText(IDC_PROGRESS_STATUS, engine().key(language::kDownloadStatus));
     setItemText(IDC_PROGRESS_PATH, d.address);
     startTimer(kDownloadTimer, 3000);
     download::DownloadJob job;
     job.address = d.address;
     job.folder = d.folder;
     job.userAgent = ui::programName();
-    download::loadProgressTexts(engineModule(), job.texts);
+    job.texts = progressTexts_;
     download::startDownload(job, hwnd());
 }
 
 void CInstallPage::downloadFailed() {
     stopTimer(kDownloadTimer);
     downloadState_ = 0;
-    if (ui::messageBox(GetParent(hwnd()), "Can't download file.\nTry again ?", MB_YESNO, "Kestrova Error") == IDYES) {
+    const Engine& e = engine();
+    if (ui::messageBox(GetParent(hwnd()), wizard::downloadFailedText(e.text()), MB_YESNO,
+                       e.key(language::kErrorCaption).c_str()) == IDYES) {
         startDownload();
     } else {
         downloadState_ = 255;
@@ -159,7 +163,7 @@ void CInstallPage::downloadsFinished() {
 bool CInstallPage::onMessage(UINT msg, WPARAM w, LPARAM, INT_PTR& result) {
     switch (msg) {
         case download::kMsgProgress: {
-            const download::ProgressView v = download::parseProgressMessage(download::takeProgressText(w));
+            const download::ProgressView v = download::parseProgressMessage(download::takeProgressText(w), progressTexts_);
             ui::progressPosition(item(IDC_DOWNLOAD_BAR), v.percent);
             setItemText(IDC_DOWNLOAD_TIME, v.timeLeftLine);
             setItemText(IDC_DOWNLOAD_RATE, v.rateLine);

@@ -9,6 +9,7 @@
 
 #include "setup/core/installation.h"
 #include "setup/wizard/pages.h"
+#include "updater/download_format.h"
 
 namespace kv::setup {
 
@@ -41,6 +42,8 @@ private:
     void downloadsFinished();
 
     std::unique_ptr<install::Installation> inst_;
+    // Sizes, rates and times of a download in the package's language.
+    download::ProgressTexts progressTexts_;
     bool paused_ = false;
     bool comStarted_ = false;
     // The download queue's front: the index of the current download.

@@ -194,10 +194,12 @@ void CDestination::showFolder() { setItemText(IDC_DEST_FOLDER, wizard::shortened
 
 bool CDestination::onButtonClicked(int id) {
     if (id != IDC_DEST_BROWSE) return false;
+    const Engine& e = engine();
     ui::FolderChooser chooser;
     chooser.title = "Corvantis Kestrova";
-    chooser.prompt = "Choose destination directory...";
+    chooser.prompt = e.key(language::kChooserPrompt);
     chooser.path = rec().installFolder();
+    chooser.messages = wizard::folderMessages(e.text());
     if (chooser.run(wizard())) {
         engine().rec.folders.installFolder = chooser.path;
         showFolder();
@@ -230,10 +232,7 @@ void CSetupType::record() {
 
 bool CDCustom::onInit() {
     CPage::onInit();
-    if (rec().hasLanguageFile) {
-        setItemText(IDC_TITLE, "Personalize sua instala\xE7\xE3o");
-        setItemText(IDC_SUBTITLE, "Selecione os arquivos que devem ser instalados.");
-    }
+    setHeader(language::kCustomTitle, language::kCustomSubtitle);
     HWND list = item(IDC_CUSTOM_LIST);
     ui::listViewInit(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     RECT r;
@@ -298,8 +297,8 @@ bool CStartCopying::onInit() {
 
 void CStartCopying::fill() {
     const Engine& e = engine();
-    setItemText(IDC_START_SETTINGS, wizard::summaryText(e.rec.appName, e.rec.installFolder(), e.userName, e.company,
-                                              e.programFolder));
+    setItemText(IDC_START_SETTINGS,
+                wizard::summaryText(e.text(), e.rec.installFolder(), e.userName, e.company, e.programFolder));
 }
 
 }  // namespace kv::setup

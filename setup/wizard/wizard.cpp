@@ -20,8 +20,10 @@ constexpr int kPageCount = static_cast<int>(wizard::Page::Complete) + 1;
 // The two questions: their texts from the language file when there is one.
 class CQuestion : public ui::Dialog {
 public:
-    CQuestion(int templateId, int textId, int textKey, int yesId, int noId)
-        : Dialog(templateId, engineModule()), textId_(textId), textKey_(textKey), yesId_(yesId), noId_(noId) {}
+    // `captionKey` 0: the template's caption, a product name, stays.
+    CQuestion(int templateId, int textId, int textKey, int yesId, int noId, int captionKey = 0)
+        : Dialog(templateId, engineModule()), textId_(textId), textKey_(textKey), yesId_(yesId), noId_(noId),
+          captionKey_(captionKey) {}
 
 protected:
     bool onInit() override {
@@ -29,6 +31,7 @@ protected:
             setItemText(textId_, engine().key(textKey_));
             setItemText(yesId_, engine().key(language::kYesButton));
             setItemText(noId_, engine().key(language::kNoButton));
+            if (captionKey_) setCaption(engine().key(captionKey_));
         }
         // The focus on the default button (button 1), so Enter answers it.
         focusItem(IDOK);
@@ -36,7 +39,7 @@ protected:
     }
 
 private:
-    int textId_, textKey_, yesId_, noId_;
+    int textId_, textKey_, yesId_, noId_, captionKey_;
 };
 
 }  // namespace
@@ -47,7 +50,8 @@ bool askCancel(HWND owner) {
 }
 
 bool askRestart(HWND owner) {
-    return CQuestion(IDD_RESTART, IDC_SUBTITLE, language::kRestartQuestion, IDOK, IDCANCEL).runModal(owner) == IDOK;
+    return CQuestion(IDD_RESTART, IDC_SUBTITLE, language::kRestartQuestion, IDOK, IDCANCEL, language::kRestartCaption)
+               .runModal(owner) == IDOK;
 }
 
 CWizard::CWizard() : Dialog(IDD_WIZARD, engineModule()) { pages_.resize(kPageCount); }

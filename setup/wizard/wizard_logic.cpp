@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/language.h"
+#include "common/language_keys.h"
 #include "common/profile.h"
 #include "common/text.h"
 
@@ -88,6 +89,7 @@ std::string Texts::get(int key, std::size_t size) const {
     if (!hasFile_) return builtIn(key);
     const language::KeyInfo* k = language::keyInfo(key);
     std::string text = profile::read(file_, language::kSection, std::to_string(key), size);
+    if (text.empty() && language::builtInWhenMissing(key)) return builtIn(key);
     if (k && k->takesAppName) text = language::replaceAppName(text, appName_);
     return text;
 }
@@ -147,21 +149,50 @@ std::vector<std::string> programFolderNames(const std::vector<DirEntry>& entries
     return names;
 }
 
-std::string summaryText(const std::string& appName, const std::string& installFolder,
-                        const std::string& userName, const std::string& company,
-                        const std::string& programFolder) {
+std::string summaryText(const Texts& texts, const std::string& installFolder, const std::string& userName,
+                        const std::string& company, const std::string& programFolder) {
     const char* eol = "\r\n";
     std::string s;
-    s += "Setup will install " + appName + " in the directory:" + eol;
+    s += texts.get(language::kSummaryInstallTo) + eol;
     s += ">  " + installFolder + eol;
     s += eol;
-    s += std::string("User Information:") + eol;
+    s += texts.get(language::kSummaryUser) + eol;
     s += ">  " + userName + eol;
     s += ">  " + company + eol;
     s += eol;
-    s += std::string("Program Folder:") + eol;
+    s += texts.get(language::kSummaryFolder) + eol;
     s += ">  " + programFolder;
     return s;
+}
+
+ui::FolderMessages folderMessages(const Texts& texts) {
+    ui::FolderMessages m;
+    m.start = texts.get(language::kFolderMessageStart);
+    m.invalid = texts.get(language::kFolderInvalid);
+    m.missing = texts.get(language::kFolderMissing);
+    m.cannotCreate = texts.get(language::kFolderCannotCreate);
+    return m;
+}
+
+download::ProgressTexts progressTexts(const Texts& texts) {
+    download::ProgressTexts p;
+    p.bytes = texts.get(language::kSizeBytes);
+    p.kb = texts.get(language::kSizeKb);
+    p.mb = texts.get(language::kSizeMb);
+    p.of = texts.get(language::kSizeOf);
+    p.copied = texts.get(language::kSizeCopied);
+    p.bytesPerSec = texts.get(language::kRateBytes);
+    p.kbPerSec = texts.get(language::kRateKb);
+    p.sec = texts.get(language::kTimeSec);
+    p.min = texts.get(language::kTimeMin);
+    p.minSec = texts.get(language::kTimeMinSec);
+    p.timeLeftLabel = texts.get(language::kTimeLeftLabel);
+    p.rateLabel = texts.get(language::kRateLabel);
+    return p;
+}
+
+std::string downloadFailedText(const Texts& texts) {
+    return texts.get(language::kDownloadFailed) + "\n" + texts.get(language::kDownloadRetry);
 }
 
 FinishPlan finishPlan(const project::Dialog& d, bool readmeTick, bool runTick,

@@ -10,6 +10,8 @@
 
 #include "common/project.h"
 #include "platform/platform.h"
+#include "ui/folder_path.h"
+#include "updater/download_format.h"
 
 namespace kv::wizard {
 
@@ -58,7 +60,8 @@ private:
 
 // The texts of the engine's windows: with a language file each key read into
 // its buffer ("********" replaced by the application name where the key takes
-// it; a missing key gives an empty text), without one the built-in English.
+// it; a missing key gives an empty text, except for the keys older files lack,
+// which then give their built-in English), without one the built-in English.
 class Texts {
 public:
     Texts(const std::string& languageFile, bool hasLanguageFile, const std::string& appName);
@@ -100,9 +103,19 @@ std::string readWholeFile(const std::string& path);
 std::vector<std::string> programFolderNames(const std::vector<DirEntry>& entries);
 
 // --- start copying page ----------------------------------------------------------
-std::string summaryText(const std::string& appName, const std::string& installFolder,
-                        const std::string& userName, const std::string& company,
-                        const std::string& programFolder);
+// The settings box: three labels from the language file, each setting below
+// its label after ">  ".
+std::string summaryText(const Texts& texts, const std::string& installFolder, const std::string& userName,
+                        const std::string& company, const std::string& programFolder);
+
+// --- destination page's folder chooser --------------------------------------------
+ui::FolderMessages folderMessages(const Texts& texts);
+
+// --- internet download ----------------------------------------------------------
+// The sizes, rates and times of a download's progress, and its two line labels.
+download::ProgressTexts progressTexts(const Texts& texts);
+// "Can't download file.\nTry again ?" in the package's language.
+std::string downloadFailedText(const Texts& texts);
 
 // --- custom page ---------------------------------------------------------------------
 constexpr std::size_t kCustomNameSize = 120;  // PR<n> shown with at most 119 characters

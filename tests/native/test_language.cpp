@@ -137,12 +137,49 @@ const Expected kExpected[] = {
     {55, 100, "Downloading files from Internet...", false},
     {56, 150, "Do you wish cancel the installation ?", false},
     {57, 100, "Finish", false},
+    {58, 150, "Customize your Installation", false},
+    {59, 150, "Please check the files to install:", false},
+    {60, 150, "Setup will install ******** in the directory:", true},
+    {61, 150, "User Information:", false},
+    {62, 150, "Program Folder:", false},
+    {63, 150, "Choose destination directory...", false},
+    {64, 100, "The folder:", false},
+    {65, 150, "is invalid. Please reenter.", false},
+    {66, 150, "does not exist. Do you want the folder to be created?", false},
+    {67, 150, "can not be created. Please double check.", false},
+    {68, 100, "Estimated time left:", false},
+    {69, 100, "Transfer Rate:", false},
+    {70, 50, "%1 Bytes", false},
+    {71, 50, "%1 KB", false},
+    {72, 50, "%1 MB", false},
+    {73, 50, "%1 of %2", false},
+    {74, 50, "%1 (%2 copied)", false},
+    {75, 50, "%1 Bytes/Sec", false},
+    {76, 50, "%1 KB/Sec", false},
+    {77, 50, "%1 sec", false},
+    {78, 50, "%1 min", false},
+    {79, 50, "%1 min %2 sec", false},
+    {80, 150, "Can't download file.", false},
+    {81, 100, "Try again ?", false},
+    {82, 100, "Kestrova Error", false},
+    {83, 100, "Corvantis Kestrova - Information", false},
 };
-static_assert(sizeof kExpected / sizeof kExpected[0] == 57, "one row per key");
+static_assert(sizeof kExpected / sizeof kExpected[0] == language::kLastEngineKey, "one row per key");
 
 // Keys whose English text holds the application name: every language keeps
 // the mark there. (Key 9 is replaced too, but its text names no application.)
-bool needsMark(int key) { return key == 4 || key == 5 || key == 22; }
+bool needsMark(int key) { return key == 4 || key == 5 || key == 22 || key == 60; }
+
+// A unit that most languages write as English does ("%1 KB").
+bool sameInMostLanguages(int key) { return key == 71 || key == 72 || key == 76 || key == 77 || key == 78; }
+
+// How often `place` ("%1", "%2") occurs in a text: a translation that drops
+// one shows a size or a time without its number.
+int count(const std::string& text, const char* place) {
+    int n = 0;
+    for (std::size_t at = text.find(place); at != std::string::npos; at = text.find(place, at + 1)) ++n;
+    return n;
+}
 
 struct StockCase {
     const char* language;
@@ -198,7 +235,7 @@ using StockLanguageFiles = SandboxTest;
 
 TEST_F(StockLanguageFiles, EveryFileIsCompleteFitsItsBuffersAndIsInItsCodePage) {
     const std::string data = dataFolder();
-    std::vector<std::string> english(58);
+    std::vector<std::string> english(language::kLastEngineKey + 1);
 
     for (const auto& c : kStock) {
         SCOPED_TRACE(c.file);
@@ -208,15 +245,17 @@ TEST_F(StockLanguageFiles, EveryFileIsCompleteFitsItsBuffersAndIsInItsCodePage) 
         // The committed bytes are the source in the language's code page.
         std::string utf8;
         ASSERT_TRUE(decode(bytes, c.codePage, utf8)) << "not " << c.codePage;
+        // The engine shows the texts through the code page the table names.
+        EXPECT_EQ("CP" + std::to_string(language::codePage(c.language)), c.codePage);
         EXPECT_EQ(firstDifference(utf8, withCrlf(readHostFile(data + "/languages/src/" + c.source))),
                   "")
             << "regenerate with data/languages/src/generate.sh";
         EXPECT_NE(utf8.find(c.typical), std::string::npos);
 
-        // One section, keys 1..57 in order, each on a CRLF line, nothing else.
+        // One section, keys 1..83 in order, each on a CRLF line, nothing else.
         std::vector<std::string> lines;
         ASSERT_TRUE(splitCrlf(bytes, lines)) << "line ends must be CRLF";
-        ASSERT_EQ(lines.size(), 58u);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(language::kLastEngineKey) + 1);
         EXPECT_EQ(lines[0], "[LANGUAGE]");
         int sameAsEnglish = 0;
         for (const auto& e : kExpected) {
@@ -244,8 +283,10 @@ TEST_F(StockLanguageFiles, EveryFileIsCompleteFitsItsBuffersAndIsInItsCodePage) 
                 EXPECT_EQ(text.find('*'), std::string::npos) << text;
             }
 
+            for (const char* place : {"%1", "%2"}) EXPECT_EQ(count(text, place), count(e.english, place)) << text;
+
             if (std::string(c.file) == "english.dat") english[static_cast<std::size_t>(e.key)] = text;
-            else if (text == english[static_cast<std::size_t>(e.key)]) ++sameAsEnglish;
+            else if (text == english[static_cast<std::size_t>(e.key)] && !sameInMostLanguages(e.key)) ++sameAsEnglish;
         }
         // A translation, not a copy ("No", "Information" may well stay).
         EXPECT_LE(sameAsEnglish, 3);
@@ -265,10 +306,13 @@ TEST_F(StockLanguageFiles, EnglishFileHoldsTheBuiltInTexts) {
         EXPECT_EQ(info->takesAppName, e.appName);
     }
     EXPECT_EQ(language::keyInfo(0), nullptr);
-    EXPECT_EQ(language::keyInfo(58), nullptr);
+    EXPECT_EQ(language::keyInfo(84), nullptr);
     // Keys read by no setup engine.
-    for (int k : {18, 37, 38, 45, 46, 47, 53, 54, 55}) EXPECT_FALSE(language::keyInfo(k)->readByEngine) << k;
-    for (int k : {1, 21, 23, 24, 41, 57}) EXPECT_TRUE(language::keyInfo(k)->readByEngine) << k;
+    for (int k : {18, 37, 38, 45, 46, 47}) EXPECT_FALSE(language::keyInfo(k)->readByEngine) << k;
+    for (int k : {1, 21, 23, 24, 41, 53, 54, 55, 57, 58, 83}) EXPECT_TRUE(language::keyInfo(k)->readByEngine) << k;
+    // Only the keys older files may lack fall back to English.
+    for (int k : {1, 41, 52, 56, 57}) EXPECT_FALSE(language::builtInWhenMissing(k)) << k;
+    for (int k : {53, 54, 55, 58, 70, 83}) EXPECT_TRUE(language::builtInWhenMissing(k)) << k;
 }
 
 TEST(LanguageNames, StockFileByLanguageName) {
@@ -293,6 +337,9 @@ TEST(LanguageNames, StockFileByLanguageName) {
         }
     }
     EXPECT_EQ(language::canonicalName("Portugu\xEAs"), "Portuguese");
+    // A language outside the table is shown in the system's own code page.
+    EXPECT_EQ(language::codePage("Portugu\xEAs"), 1252u);
+    EXPECT_EQ(language::codePage("Klingon"), 0u);
     EXPECT_EQ(language::canonicalName("German"), "German");
 }
 

@@ -4,6 +4,8 @@
 // installation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "install_fixture.h"
 #include "sandbox_fixture.h"
 #include "setup/core/installation.h"
@@ -105,6 +107,83 @@ TEST_F(WizardTexts, LanguageFileKeysWithTheirBuffersAndTheNameMark) {
     EXPECT_EQ(t.get(3, 170), std::string(169, 'a'));  // the preparation window's of 170
 }
 
+// Texts that had no key at first: a file that has them speaks its language,
+// a file made before them shows the built-in English instead of nothing.
+TEST_F(WizardTexts, LaterKeysFallBackToEnglishWhereTheFileLacksThem) {
+    platform().createFolder("C:\\pkg");
+    writeFile("C:\\pkg\\new.tag",
+              "[LANGUAGE]\r\n53=Download-Fortschritt:\r\n58=Installation anpassen\r\n"
+              "60=Setup installiert ******** in den Ordner:\r\n61=Benutzerinformationen:\r\n"
+              "62=Programmordner:\r\n64=Der Ordner:\r\n65=ist ung\xFCltig.\r\n68=Restzeit:\r\n"
+              "69=Rate:\r\n73=%1 von %2\r\n74=%1 (%2 kopiert)\r\n77=%1 Sek.\r\n80=Fehler beim Laden.\r\n"
+              "81=Erneut?\r\n");
+    writeFile("C:\\pkg\\old.tag", "[LANGUAGE]\r\n1=Weiter >\r\n");
+    const wizard::Texts fresh("C:\\pkg\\new.tag", true, "My App");
+    const wizard::Texts old("C:\\pkg\\old.tag", true, "My App");
+
+    struct Case {
+        int key;
+        const char* fresh;
+        const char* old;
+    } cases[] = {
+        {53, "Download-Fortschritt:", "Download Progress:"},
+        {54, "Contacting the server...", "Contacting the server..."},  // missing from both
+        {58, "Installation anpassen", "Customize your Installation"},
+        {59, "Please check the files to install:", "Please check the files to install:"},
+        {60, "Setup installiert My App in den Ordner:", "Setup will install My App in the directory:"},
+        {82, "Kestrova Error", "Kestrova Error"},
+        {2, "", ""},  // a key of the first range stays empty when missing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fresh.get(c.key), c.fresh) << c.key;
+        EXPECT_EQ(old.get(c.key), c.old) << c.key;
+    }
+
+    EXPECT_EQ(wizard::summaryText(fresh, "D:\\App", "Ann", "Shop", "Grp"),
+              "Setup installiert My App in den Ordner:\r\n>  D:\\App\r\n\r\nBenutzerinformationen:\r\n>  Ann\r\n"
+              ">  Shop\r\n\r\nProgrammordner:\r\n>  Grp");
+    const ui::FolderMessages m = wizard::folderMessages(fresh);
+    EXPECT_EQ(ui::invalidFolderText("C:\\x.", m), "Der Ordner:\n\nC:\\x.\n\nist ung\xFCltig.");
+    EXPECT_EQ(ui::missingFolderText("C:\\x", m),
+              "Der Ordner:\n\nC:\\x\n\ndoes not exist. Do you want the folder to be created?");
+
+    const download::ProgressTexts p = wizard::progressTexts(fresh);
+    EXPECT_EQ(download::timeLeftText(7, 100, 1000, p), "7 Sek. (100 Bytes von 1000 Bytes kopiert)");
+    const download::ProgressView v = download::parseProgressMessage("5,a,b", p);
+    EXPECT_EQ(v.timeLeftLine, "Restzeit: a");
+    EXPECT_EQ(v.rateLine, "Rate: b");
+    EXPECT_EQ(wizard::downloadFailedText(fresh), "Fehler beim Laden.\nErneut?");
+    EXPECT_EQ(wizard::downloadFailedText(old), "Can't download file.\nTry again ?");
+}
+
+// The custom page's title in the stock files: each in its own language,
+// Portuguese as it always was.
+TEST_F(WizardTexts, CustomPageTitleInEachStockLanguage) {
+    struct Case {
+        const char* file;
+        const char* title;
+        const char* subtitle;
+    } cases[] = {
+        {"english.dat", "Customize your Installation", "Please check the files to install:"},
+        {"portugues.dat", "Personalize sua instala\xE7\xE3o", "Selecione os arquivos que devem ser instalados."},
+        {"german.dat", "Installation anpassen", "Bitte markieren Sie die zu installierenden Dateien:"},
+        {"polish.dat", "Dostosuj instalacj\xEA", "Zaznacz pliki do zainstalowania:"},  // CP1250
+    };
+    platform().createFolder("C:\\pkg");
+    for (const Case& c : cases) {
+        std::string bytes;
+        if (FILE* f = std::fopen((std::string(KV_SOURCE_ROOT) + "/data/languages/" + c.file).c_str(), "rb")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+            std::fclose(f);
+        }
+        writeFile("C:\\pkg\\language.tag", bytes);
+        const wizard::Texts t("C:\\pkg\\language.tag", true, "My App");
+        EXPECT_EQ(t.get(58), c.title) << c.file;
+        EXPECT_EQ(t.get(59), c.subtitle) << c.file;
+    }
+}
+
 TEST(WizardDestination, EarlierInstallationFromTheUninstallString) {
     struct Case {
         const char* uninstall;
@@ -148,7 +227,8 @@ TEST_F(WizardMachine, LicenseAndReadmeFilesByTheirStoredNames) {
 }
 
 TEST(WizardPagesText, SummaryOfTheStartCopyingPage) {
-    EXPECT_EQ(wizard::summaryText("My App", "D:\\Apps\\MyApp", "Ann", "Ann's Shop", "My Group"),
+    const wizard::Texts builtIn("", false, "My App");
+    EXPECT_EQ(wizard::summaryText(builtIn, "D:\\Apps\\MyApp", "Ann", "Ann's Shop", "My Group"),
               "Setup will install My App in the directory:\r\n"
               ">  D:\\Apps\\MyApp\r\n"
               "\r\n"

@@ -434,9 +434,10 @@ TEST_F(WizardTest, LanguageFileTextsEveryWindowAndTheCancelQuestion) {
     click(item(1006));
     ASSERT_TRUE(waitUntil([&] { return checked(item(1006)); }, kStep));
     next();
-    // The custom page's fixed texts whenever a language file is present.
-    ASSERT_TRUE(waitTitle("Personalize sua instala\xE7\xE3o"));
-    EXPECT_EQ(itemText(1003), "Selecione os arquivos que devem ser instalados.");
+    // A language file made before the custom page's keys: its built-in
+    // English, not another language's text.
+    ASSERT_TRUE(waitTitle("Customize your Installation"));
+    EXPECT_EQ(itemText(1003), "Please check the files to install:");
     next();
     ASSERT_TRUE(waitTitle("L34"));
     EXPECT_EQ(itemText(1003), "L35");
