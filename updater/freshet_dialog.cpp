@@ -22,7 +22,10 @@ volatile LONG g_checkState = kCheckRunning;
 
 }  // namespace
 
-CUpdateDialog::CUpdateDialog(const Settings& settings) : Dialog(IDD_FRESHET), settings_(settings) {}
+CUpdateDialog::CUpdateDialog(const Settings& settings)
+    : Dialog(IDD_FRESHET),
+      settings_(settings),
+      dialogue_(*this, *this, {kDownloadTimer, IDC_PROGRESS, IDC_TIMELEFT, IDC_RATE, false}) {}
 
 bool CUpdateDialog::onInit() {
     HINSTANCE module = GetModuleHandleA(nullptr);
@@ -32,13 +35,17 @@ bool CUpdateDialog::onInit() {
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
     SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    downloadState_ = kDownloadNotDone;
 
     band_.attach(hwnd(), IDC_BAND, IDC_APPNAME, IDC_STATUS);
     band_.alsoOnBand(IDC_PICTURE);
     gif::Image picture;
     if (gif::loadResource(module, IDR_ANIMATION, picture))
         player_.start(item(IDC_PICTURE), picture, RGB(255, 255, 255));
+
+    download::DialogueTexts texts;
+    download::loadProgressTexts(module, texts.progress);
+    texts.retryCaption = kCaption;
+    dialogue_.setTexts(texts);
 
     setItemText(IDC_APPNAME, settings_.appName);
     g_checkState = kCheckRunning;
@@ -76,7 +83,7 @@ void CUpdateDialog::onTimer(UINT_PTR id) {
             break;
         }
         case kDownloadTimer:
-            if (downloadState_ != kDownloadDone) break;
+            if (!dialogue_.takeFinished()) break;
             stopTimer(kDownloadTimer);
             patchDownloaded();
             break;
@@ -95,26 +102,14 @@ void CUpdateDialog::startDownload() {
     showItem(IDC_PROGRESS, true);
     setItemText(IDC_MESSAGE, kTextDownloadProgress);
     setItemText(IDC_STATUS, kTextDownloading);
-    startTimer(kDownloadTimer, 3000);
     if (!privateFolder_ && !(privateFolder_ = usePrivatePatchFolder(settings_))) {
-        downloadFailed();
+        dialogue_.fail();
         return;
     }
     download::DownloadJob job;
     job.address = settings_.patchUrl;
     job.folder = settings_.tempFolder;
-    job.userAgent = ui::programName();
-    download::loadProgressTexts(GetModuleHandleA(nullptr), job.texts);
-    download::startDownload(job, hwnd());
-}
-
-void CUpdateDialog::downloadFailed() {
-    stopTimer(kDownloadTimer);
-    downloadState_ = kDownloadNotDone;
-    if (ui::messageBox(hwnd(), kTextRetry, MB_YESNO, kCaption) == IDYES)
-        startDownload();
-    else
-        showOutcome(kTextClickOk, kTextProcessComplete);
+    dialogue_.start(job);
 }
 
 // A downloaded patch is started only when its signature or its published
@@ -138,23 +133,7 @@ void CUpdateDialog::patchDownloaded() {
 }
 
 bool CUpdateDialog::onMessage(UINT msg, WPARAM w, LPARAM, INT_PTR& result) {
-    switch (msg) {
-        case download::kMsgProgress: {
-            const download::ProgressView v = download::parseProgressMessage(download::takeProgressText(w));
-            ui::progressPosition(item(IDC_PROGRESS), v.percent);
-            setItemText(IDC_TIMELEFT, v.timeLeftLine);
-            setItemText(IDC_RATE, v.rateLine);
-            break;
-        }
-        case download::kMsgComplete:
-            downloadState_ = kDownloadDone;
-            break;
-        case download::kMsgFailed:
-            downloadFailed();
-            break;
-        default:
-            return false;
-    }
+    if (!dialogue_.onMessage(msg, w)) return false;
     result = TRUE;
     return true;
 }

@@ -7,12 +7,13 @@
 
 #include "ui/dialog.h"
 #include "ui/header_band.h"
+#include "updater/download_dialogue_win32.h"
 #include "updater/freshet_logic.h"
 #include "updater/gif_player_win32.h"
 
 namespace kv::freshet {
 
-class CUpdateDialog : public ui::Dialog {
+class CUpdateDialog : public ui::Dialog, private download::DownloadClient {
 public:
     explicit CUpdateDialog(const Settings& settings);
 
@@ -24,15 +25,18 @@ protected:
     bool onMessage(UINT msg, WPARAM w, LPARAM l, INT_PTR& result) override;
 
 private:
+    // download::DownloadClient
+    void retryDownload() override { startDownload(); }
+    void abandonDownload() override { showOutcome(kTextClickOk, kTextProcessComplete); }
+
     void startDownload();
-    void downloadFailed();
     void patchDownloaded();
     // An outcome: button 2 reads "Ok", the message and status lines take
     // these texts, the picture goes.
     void showOutcome(const char* message, const char* status);
 
     Settings settings_;
-    int downloadState_ = kDownloadNotDone;
+    download::DownloadDialogue dialogue_;
     bool privateFolder_ = false;  // the patch folder only this user can write is made
     ui::HeaderBand band_;
     gif::Player player_;

@@ -26,8 +26,6 @@ const char* const kTextNoUpdates = "There are no updates.";
 const char* const kTextNoUpdateFile = "Update file not found, please contact support.";
 const char* const kTextDownloadProgress = "Download Progress:";
 const char* const kTextDownloading = "Please wait, Downloading Patch...";
-const char* const kTextRetry = "Can't download file.\nTry again ?";
-const char* const kTextCloseToInstall = "Please close %s to install patch...";
 
 namespace {
 

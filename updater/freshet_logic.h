@@ -23,8 +23,6 @@ extern const char* const kTextNoUpdates;
 extern const char* const kTextNoUpdateFile;
 extern const char* const kTextDownloadProgress;
 extern const char* const kTextDownloading;
-extern const char* const kTextRetry;
-extern const char* const kTextCloseToInstall;  // "Please close %s to install patch..."
 
 // Check states written by the version-check worker.
 enum CheckState : int {
@@ -34,9 +32,6 @@ enum CheckState : int {
     kCheckNoVersionText = 222,
     kCheckDownloadWanted = 255,
 };
-
-// Download states of the dialog.
-enum DownloadState : int { kDownloadNotDone = 0, kDownloadDone = 255 };
 
 // Longest version text read from the version file.
 constexpr int kVersionBytes = 10;

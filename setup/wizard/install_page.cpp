@@ -7,7 +7,6 @@
 #include "setup/wizard/resource.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
-#include "updater/download_worker_win32.h"
 
 namespace kv::setup {
 
@@ -26,6 +25,10 @@ constexpr DWORD kSliceMs = 40;
 
 }  // namespace
 
+CInstallPage::CInstallPage()
+    : CPage(IDD_PROGRESS, true),
+      dialogue_(*this, *this, {kDownloadTimer, IDC_DOWNLOAD_BAR, IDC_DOWNLOAD_TIME, IDC_DOWNLOAD_RATE, true}) {}
+
 CInstallPage::~CInstallPage() {
     if (comStarted_) CoUninitialize();
 }
@@ -39,7 +42,12 @@ bool CInstallPage::onInit() {
         setItemText(IDC_SUBTITLE, e.key(language::kProgressSubtitle));
         setItemText(IDC_DOWNLOAD_LABEL, e.key(language::kDownloadLabel));
     }
-    progressTexts_ = wizard::progressTexts(e.text());
+    // Sizes, rates, times and the retry question in the package's language.
+    download::DialogueTexts texts;
+    texts.progress = wizard::progressTexts(e.text());
+    texts.retryQuestion = wizard::downloadFailedText(e.text());
+    texts.retryCaption = e.key(language::kErrorCaption);
+    dialogue_.setTexts(texts);
     // Without [DIALOG] 8 the installation runs unseen behind the wizard.
     if (!e.dialog.enginePageOn(8))
         SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -96,24 +104,9 @@ void CInstallPage::onTimer(UINT_PTR id) {
         case kWorkTimer:
             work();
             break;
-        case kDownloadTimer: {
-            if (downloadState_ != 255) break;
-            downloadState_ = 0;
-            HWND bar = item(IDC_PROGRESS_BAR);
-            ui::progressPosition(bar, ui::progressGetPosition(bar) + 1);
-            setItemText(IDC_DOWNLOAD_TIME, "");
-            setItemText(IDC_DOWNLOAD_RATE, "");
-            ++current_;
-            const auto& queue = inst_->downloads();
-            if (current_ < queue.size() && !queue[current_].address.empty()) {
-                startTimer(kNextTimer, 2000);
-            } else {
-                stopTimer(kDownloadTimer);
-                ui::progressPosition(bar, inst_->fileTotal() + inst_->internetCount() - 1);
-                downloadsFinished();
-            }
+        case kDownloadTimer:
+            if (dialogue_.takeFinished()) downloadEnded();
             break;
-        }
         case kNextTimer:
             stopTimer(kNextTimer);
             startDownload();
@@ -123,35 +116,34 @@ void CInstallPage::onTimer(UINT_PTR id) {
     }
 }
 
+// The current download has finished or was skipped: one more step on the
+// bar, and the next one 2 s later, or the queue is done.
+void CInstallPage::downloadEnded() {
+    HWND bar = item(IDC_PROGRESS_BAR);
+    ui::progressPosition(bar, ui::progressGetPosition(bar) + 1);
+    setItemText(IDC_DOWNLOAD_TIME, "");
+    setItemText(IDC_DOWNLOAD_RATE, "");
+    ++current_;
+    const auto& queue = inst_->downloads();
+    if (current_ < queue.size() && !queue[current_].address.empty()) {
+        startTimer(kNextTimer, 2000);
+    } else {
+        stopTimer(kDownloadTimer);
+        ui::progressPosition(bar, inst_->fileTotal() + inst_->internetCount() - 1);
+        downloadsFinished();
+    }
+}
+
 void CInstallPage::startDownload() {
     const install::Download& d = inst_->downloads()[current_];
-    HWND bar = item(IDC_DOWNLOAD_BAR);
-    ui::progressPosition(bar, 0);
-    ui::progressRange(bar, 0, 100);
     for (int id : {IDC_DOWNLOAD_LABEL, IDC_DOWNLOAD_BAR, IDC_DOWNLOAD_TIME, IDC_DOWNLOAD_RATE}) showItem(id, true);
     setItemText(IDC_DOWNLOAD_TIME, engine().key(language::kDownloadContacting));
     setItemText(IDC_PROGRESS_STATUS, engine().key(language::kDownloadStatus));
     setItemText(IDC_PROGRESS_PATH, d.address);
-    startTimer(kDownloadTimer, 3000);
     download::DownloadJob job;
     job.address = d.address;
     job.folder = d.folder;
-    job.userAgent = ui::programName();
-    job.texts = progressTexts_;
-    download::startDownload(job, hwnd());
-}
-
-void CInstallPage::downloadFailed() {
-    stopTimer(kDownloadTimer);
-    downloadState_ = 0;
-    const Engine& e = engine();
-    if (ui::messageBox(GetParent(hwnd()), wizard::downloadFailedText(e.text()), MB_YESNO,
-                       e.key(language::kErrorCaption).c_str()) == IDYES) {
-        startDownload();
-    } else {
-        downloadState_ = 255;
-        startTimer(kDownloadTimer, 3000);
-    }
+    dialogue_.start(job);
 }
 
 // The queue is done: the environment and the finishing routine follow.
@@ -161,23 +153,7 @@ void CInstallPage::downloadsFinished() {
 }
 
 bool CInstallPage::onMessage(UINT msg, WPARAM w, LPARAM, INT_PTR& result) {
-    switch (msg) {
-        case download::kMsgProgress: {
-            const download::ProgressView v = download::parseProgressMessage(download::takeProgressText(w), progressTexts_);
-            ui::progressPosition(item(IDC_DOWNLOAD_BAR), v.percent);
-            setItemText(IDC_DOWNLOAD_TIME, v.timeLeftLine);
-            setItemText(IDC_DOWNLOAD_RATE, v.rateLine);
-            break;
-        }
-        case download::kMsgComplete:
-            downloadState_ = 255;
-            break;
-        case download::kMsgFailed:
-            downloadFailed();
-            break;
-        default:
-            return false;
-    }
+    if (!dialogue_.onMessage(msg, w)) return false;
     result = TRUE;
     return true;
 }

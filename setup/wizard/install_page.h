@@ -9,13 +9,13 @@
 
 #include "setup/core/installation.h"
 #include "setup/wizard/pages.h"
-#include "updater/download_format.h"
+#include "updater/download_dialogue_win32.h"
 
 namespace kv::setup {
 
-class CInstallPage : public CPage, private install::InstallUi {
+class CInstallPage : public CPage, private install::InstallUi, private download::DownloadClient {
 public:
-    CInstallPage() : CPage(IDD_PROGRESS, true) {}
+    CInstallPage();
     ~CInstallPage() override;
 
     // 255 while installing, 100 when everything is done (0 before it opens).
@@ -36,19 +36,21 @@ private:
     void statusText(const std::string& text) override;
     void currentPath(const std::string& path) override;
 
+    // download::DownloadClient
+    void retryDownload() override { startDownload(); }
+    void abandonDownload() override { dialogue_.giveUp(); }
+
     void work();
     void startDownload();
-    void downloadFailed();
+    void downloadEnded();
     void downloadsFinished();
 
     std::unique_ptr<install::Installation> inst_;
-    // Sizes, rates and times of a download in the package's language.
-    download::ProgressTexts progressTexts_;
     bool paused_ = false;
     bool comStarted_ = false;
     // The download queue's front: the index of the current download.
     std::size_t current_ = 0;
-    int downloadState_ = 0;  // 255: the current download has finished (or was skipped)
+    download::DownloadDialogue dialogue_;
 };
 
 }  // namespace kv::setup
