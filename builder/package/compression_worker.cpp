@@ -132,6 +132,7 @@ int CompressionWorker::run() {
     WorkerCallbacks callbacks(out_, multi);
     cab::CabWriter writer;
     writer.setThreads(threads_);
+    writer.setCompression(s.stored ? cab::CabCompression::None : cab::CabCompression::Mszip);
     if (!writer.create(params, &callbacks)) {
         writer.destroy();
         return failWith("Building error, Unable to create CAB file.");

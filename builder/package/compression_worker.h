@@ -40,6 +40,8 @@ struct CompressionShared {
     // (project::storedNames); missing or empty: storedNameOf(source).
     std::vector<std::string> storedNames;
     uint32_t cabinetSize = kFirstPassCabinetSize;
+    // Cleared "Compress Media" stores the files as they are (disc media only).
+    bool stored = false;
     std::atomic<int> multi{0};         // 1 during the split pass
     std::atomic<int> cancel{0};        // set by Cancel; polled before each entry
     // outputs

@@ -163,6 +163,10 @@ const char* engineForStyle(const std::string& style) {
     return "setup.exe";  // "Windows 2000 Style (Default)", empty or unknown
 }
 
+bool mediaStoresFiles(const std::string& mediaType, const std::string& compressFlag) {
+    return (mediaType == "CD-ROM" || mediaType == "DVD") && !project::isOn(compressFlag);
+}
+
 bool mediaTypeSplits(const std::string& mediaType, const std::string& mediaSizeText) {
     // Only "Custom" offers the disk sizes; the sizes shown for CD-ROM and DVD
     // are informative.
@@ -210,6 +214,7 @@ void BuildPipeline::begin(const BuildSettings& settings) {
     packageFolder_.clear();
     shared_.sources.clear();
     shared_.storedNames.clear();
+    shared_.stored = false;
     shared_.cabinetSize = kFirstPassCabinetSize;
     shared_.multi = 0;
     shared_.cancel = 0;
@@ -219,7 +224,7 @@ void BuildPipeline::begin(const BuildSettings& settings) {
     mediaType_.clear();
     mediaSizeText_.clear();
     setupStyle_.clear();
-    autorun_ = splitPending_ = closeAtOnce_ = false;
+    autorun_ = stored_ = splitPending_ = closeAtOnce_ = false;
     singleImagePath_.clear();
     singleImageResult_ = 0;
     lastError_.clear();
@@ -263,8 +268,7 @@ bool BuildPipeline::prepareOutputFolder() {
     mediaSizeText_ = b.mediaSize;
     setupStyle_ = b.style;
     autorun_ = project::isOn(b.autorun);
-    // "Compress Media" and "Include Glimwright" are stored for the settings
-    // page only; no step depends on them.
+    stored_ = mediaStoresFiles(b.mediaType, b.compress);
 
     std::string folder = settings_.outputRoot;
     const char sep = separatorFor(folder);
@@ -438,6 +442,7 @@ void BuildPipeline::beginFirstPass() {
     if (!mainWindow.bitmap.empty()) copyIntoPackage(mainWindow.bitmap, "setup.bmp");
     status(BuildText::Compacting);
     shared_.cabinetSize = kFirstPassCabinetSize;
+    shared_.stored = stored_;
     shared_.multi = 0;
     shared_.errorText.clear();
     shared_.buildStatus = kBuildRunning;

@@ -89,6 +89,11 @@ const char* engineForStyle(const std::string& setupStyle);
 // the text as bytes. No leading digits give 0.
 uint32_t splitPassCabinetSize(const std::string& mediaType, const std::string& mediaSizeText);
 
+// True when the cabinets store the files without compression: "Compress
+// Media" (`[BUILD]` 5) cleared for "CD-ROM" or "DVD", so a disc installs
+// without inflating. Every other media type compresses whatever the flag.
+bool mediaStoresFiles(const std::string& mediaType, const std::string& compressFlag);
+
 // True when the media type re-packs the first pass into disk-sized cabinets.
 bool mediaTypeSplits(const std::string& mediaType, const std::string& mediaSizeText);
 
@@ -251,6 +256,7 @@ private:
     std::vector<std::string> displayNames_;
     std::string mediaType_, mediaSizeText_, setupStyle_;
     bool autorun_ = false;
+    bool stored_ = false;
     bool splitPending_ = false;
     bool closeAtOnce_ = false;
     std::string singleImagePath_;

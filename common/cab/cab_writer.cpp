@@ -107,6 +107,7 @@ public:
     // with the previous block. Incompressible data goes into a stored block so
     // the block never exceeds the format's limit. False when zlib has no memory.
     bool compress(Block& b) {
+        if (level_ == 0) return store(b);
         z_stream zs;
         std::memset(&zs, 0, sizeof zs);
         zs.zalloc = &Deflater::allocate;
@@ -139,6 +140,14 @@ public:
     }
 
 private:
+    // The "none" type: the block's bytes as they are.
+    static bool store(Block& b) {
+        std::memcpy(b.out, b.in, b.n);
+        b.outLen = b.n;
+        b.dataSum = checksum(b.out, b.outLen, 0);
+        return true;
+    }
+
     struct Buf {
         void* p;
         size_t size;
@@ -277,6 +286,7 @@ class CabWriterImpl {
 public:
     unsigned threads = 0;
     int level = 5;  // measured: smaller output than level-6 writers without a carried history, much faster
+    CabCompression compression = CabCompression::Mszip;
 
     bool create(const CabParams& params, CabWriterCallbacks* callbacks);
     bool addFile(const std::string& src, const std::string& storedName, bool executable);
@@ -361,7 +371,8 @@ bool CabWriterImpl::create(const CabParams& params, CabWriterCallbacks* callback
     if (n == 0) n = 1;
     if (n > 64) n = 64;
     try {
-        pool_.reset(new BlockPool(n, level));
+        // Level 0 tells the block compressor to store the bytes as they are.
+        pool_.reset(new BlockPool(n, compression == CabCompression::None ? 0 : level));
         for (unsigned i = 0; i <= kBatch; ++i) slots_.emplace_back(new Block);
     } catch (...) {
         return fail(CabError::Memory);
@@ -726,7 +737,7 @@ bool CabWriterImpl::closeCabinet(bool hasNext, const std::string& nextName) {
     for (const CabFolder& f : cabFolders_) {
         put32(h + at + folder::kDataStart, static_cast<uint32_t>(dataAt + f.dataOffset));
         put16(h + at + folder::kBlockCount, static_cast<uint16_t>(f.blocks));
-        put16(h + at + folder::kCompression, kCompMszip);
+        put16(h + at + folder::kCompression, compression == CabCompression::None ? kCompNone : kCompMszip);
         at += kFolderSize;
     }
     for (const FileEntry& e : entries_) {
@@ -797,6 +808,8 @@ CabWriter::~CabWriter() {
 }
 void CabWriter::setThreads(unsigned threads) { impl_->threads = threads; }
 void CabWriter::setLevel(int level) { impl_->level = std::max(1, std::min(9, level)); }
+
+void CabWriter::setCompression(CabCompression compression) { impl_->compression = compression; }
 bool CabWriter::create(const CabParams& params, CabWriterCallbacks* callbacks) {
     return impl_->create(params, callbacks);
 }

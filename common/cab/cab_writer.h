@@ -1,5 +1,5 @@
 // Cabinet compressor: writes cabinet sets of the Microsoft Cabinet format
-// (MSZIP, checksums, folders, spanning sets with continued files and data
+// (MSZIP or stored, checksums, folders, spanning sets with continued files and data
 // blocks split across cabinets).
 //
 // Operation set: create, addFile (once per file), flushFolder, flushCabinet,
@@ -98,6 +98,12 @@ public:
     virtual std::string tempFileName();
 };
 
+// How the data blocks of every folder are stored.
+enum class CabCompression {
+    Mszip,  // deflate blocks of at most 32 KiB, the history carried across blocks
+    None,   // the bytes as they are: a reader copies instead of inflating
+};
+
 // Largest MS-DOS name length the writer accepts for a stored name.
 constexpr size_t kMaxStoredName = 255;
 
@@ -120,6 +126,8 @@ public:
     // zlib compression level 1..9 (default 5: with the history carried across
     // blocks its output is smaller than level 6 without it, and much faster).
     void setLevel(int level);
+    // Compression type of every folder (default MSZIP). Set before create().
+    void setCompression(CabCompression compression);
 
     // create: `callbacks` must outlive the writer (until destroy()).
     bool create(const CabParams& params, CabWriterCallbacks* callbacks);

@@ -108,6 +108,7 @@ protected:
         p.cabinetName = "file1.CAB";
         CabWriter w;
         w.setThreads(threads);
+        w.setCompression(compression_);
         if (!w.create(p, &callbacks_)) return false;
         for (const Source& s : sources) {
             bool ok = s.path == "+" ? w.flushFolder()
@@ -199,6 +200,7 @@ protected:
 
     NamingCallbacks callbacks_;
     CabError lastError_ = CabError::None;
+    CabCompression compression_ = CabCompression::Mszip;
 };
 
 struct RoundTrip {
@@ -206,6 +208,7 @@ struct RoundTrip {
     std::vector<std::pair<std::string, size_t>> files;  // name ("+" = folder break), size
     uint32_t maxSize;
     int randomPercent;
+    CabCompression compression = CabCompression::Mszip;
 };
 
 std::vector<Source> sourcesOf(const RoundTrip& t) {
@@ -224,13 +227,20 @@ TEST_P(CabRoundTrip, OursCabextractAndGcabExtractTheSources) {
     ASSERT_TRUE(haveTool("cabextract") && haveTool("gcab")) << "cabextract and gcab are needed";
     const RoundTrip& t = GetParam();
     std::vector<Source> src = sourcesOf(t);
+    compression_ = t.compression;
     ASSERT_TRUE(pack(src, t.maxSize)) << cabErrorText(lastError_);
     std::vector<std::string> cabs = cabinets();
+    uint64_t packed = 0, plain = 0;
     for (const std::string& c : cabs) {
         uint64_t size = 0;
         ASSERT_TRUE(platform().fileSize("C:\\out\\" + c, size));
         EXPECT_LE(size, t.maxSize) << c;
+        packed += size;
     }
+    for (const Source& s : src) plain += s.data.size();
+    // Mostly compressible data: only a stored set is as large as its files.
+    if (t.compression == CabCompression::None) EXPECT_GT(packed, plain);
+    else if (t.randomPercent <= 50 && plain > 100000) EXPECT_LT(packed, plain);
     std::vector<Extracted> got;
     ASSERT_EQ(extract("file1.CAB", got), CabReadError::None);
     expectSame(src, got);
@@ -257,7 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"manySmall", manySmall(), 470000000, 30},
         RoundTrip{"folderBreaks", {{"a.txt", 50000}, {"+", 0}, {"b.txt", 7000}, {"+", 0}, {"+", 0}, {"c.txt", 70000}}, 470000000, 30},
         RoundTrip{"spanning", {{"a.bin", 300000}, {"b.txt", 20000}, {"+", 0}, {"c.bin", 150000}, {"e.txt", 0}, {"d.bin", 90000}}, 60000, 80},
-        RoundTrip{"spanningTiny", {{"a.bin", 70000}, {"b.txt", 3000}, {"c.bin", 40000}}, 4000, 90}),
+        RoundTrip{"spanningTiny", {{"a.bin", 70000}, {"b.txt", 3000}, {"c.bin", 40000}}, 4000, 90},
+        // The "none" type: blocks copied as they are, split over cabinets alike.
+        RoundTrip{"storedFolders", {{"r1.bin", 1000001}, {"e.txt", 0}, {"+", 0}, {"t.txt", 70000}}, 470000000, 30,
+                  CabCompression::None},
+        RoundTrip{"storedSpanning", {{"a.bin", 300000}, {"b.txt", 20000}, {"c.bin", 150000}}, 60000, 30,
+                  CabCompression::None},
+        RoundTrip{"storedSpanningTiny", {{"a.bin", 70000}, {"b.txt", 3000}}, 4000, 30, CabCompression::None}),
     [](const ::testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.title); });
 
 // Seeded random sets: odd sizes, empty files, folder breaks and cabinet sizes

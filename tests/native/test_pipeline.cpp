@@ -602,6 +602,55 @@ TEST_F(PipelineTest, MediaTypesOtherThanCustomDoNotSplit) {
     }
 }
 
+TEST(CompressMedia, ClearedStoresOnlyForDiscMedia) {
+    struct Row {
+        const char* type;
+        const char* flag;
+        bool stored;
+    } rows[] = {
+        {"CD-ROM", "0", true},  {"DVD", "0", true},     {"CD-ROM", "", true},  {"CD-ROM", "1", false},
+        {"DVD", "1", false},    {"Package", "0", false}, {"Single Image", "0", false},
+        {"Custom", "0", false}, {"", "0", false},        {"cd-rom", "0", false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(mediaStoresFiles(r.type, r.flag), r.stored) << r.type << " / " << r.flag;
+}
+
+// "Compress Media" cleared on a disc stores the files as they are (the
+// cabinet format's "none" type), read back alike by our reader and by
+// cabextract; ticked, the cabinet is the compressed one byte for byte.
+TEST_F(PipelineTest, CompressMediaClearedStoresTheFilesTickedCompressesAsBefore) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i % 50) + " of a readable text file\r\n";
+    const std::string a = source("a.txt", text);
+    const std::string b = source("b.bin", randomBytes(70000, 5));
+    const auto cabinetOf = [&](const char* type, const char* flag) {
+        writeProject({{"a.txt", a}, {"b.bin", b}}, {{"BUILD", {{"1", type}, {"5", flag}}}});
+        EXPECT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+        EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "language.tag", "setup.exe"}));
+        return readFile(std::string(kOut) + "file1.CAB");
+    };
+    const std::string compressed = cabinetOf("Package", "1");
+    ASSERT_LT(compressed.size(), text.size());
+    EXPECT_EQ(cabinetOf("CD-ROM", "1"), compressed);
+    EXPECT_EQ(cabinetOf("DVD", "1"), compressed);
+    EXPECT_EQ(cabinetOf("Package", "0"), compressed);
+
+    for (const char* type : {"CD-ROM", "DVD"}) {
+        SCOPED_TRACE(type);
+        const std::string stored = cabinetOf(type, "0");
+        EXPECT_GT(stored.size(), text.size() + 70000);
+        // The folder's compression type (the word after its data offset and
+        // block count) is 0, "none".
+        ASSERT_GT(stored.size(), 36u + 8u);
+        EXPECT_EQ(stored.substr(36 + 6, 2), std::string(2, '\0'));
+        EXPECT_EQ(extract(std::string(kOut) + "file1.CAB"),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"a.txt", text}, {"b.bin", readFile(b)}, {"unsow.exe", "MZ uninstaller"}}));
+        const std::string host = sandbox().hostPath(std::string(kOut) + "file1.CAB");
+        EXPECT_EQ(std::system(("cabextract -q -t '" + host + "' >/dev/null 2>&1").c_str()), 0);
+    }
+}
+
 TEST_F(PipelineTest, TimerDrivenFlowWithTheWorkerOnItsOwnThread) {
     // The build dialog's way: steps on the dialog's thread, each pass on a
     // worker thread, the build status polled until the pass ends.

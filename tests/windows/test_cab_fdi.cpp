@@ -97,7 +97,8 @@ struct Source {
 class CabFdiTest : public Win32Test {
 protected:
     // Writes the sources and packs them as file1.CAB, file2.CAB, ... into `out`.
-    int pack(const std::vector<Source>& sources, uint32_t maxSize, const std::string& out) {
+    int pack(const std::vector<Source>& sources, uint32_t maxSize, const std::string& out,
+             cab::CabCompression compression = cab::CabCompression::Mszip) {
         CreateDirectoryA(path("src").c_str(), nullptr);
         CreateDirectoryA(out.c_str(), nullptr);
         NamingCallbacks names("file%d.CAB");
@@ -106,6 +107,7 @@ protected:
         p.cabinetPath = out + "\\";
         p.cabinetName = "file1.CAB";
         cab::CabWriter w;
+        w.setCompression(compression);
         EXPECT_TRUE(w.create(p, &names));
         for (const Source& s : sources) {
             if (s.name == "+") {
@@ -193,6 +195,21 @@ TEST_F(CabFdiTest, SystemLibraryExtractsADiskSizedSetOfOneFile) {
     FdiRun run;
     extractWithFdi(path("out"), cabs, path("fdi"), run);
     expectFiles(src, path("fdi"));
+}
+
+// "Compress Media" cleared: the "none" type, in one cabinet and across a set
+// whose blocks are split between cabinets.
+TEST_F(CabFdiTest, SystemLibraryExtractsStoredCabinets) {
+    std::vector<Source> src = mixedSet();
+    for (uint32_t size : {470000000u, 250000u}) {
+        SCOPED_TRACE(size);
+        const std::string out = path("stored" + std::to_string(size));
+        const int cabs = pack(src, size, out, cab::CabCompression::None);
+        ASSERT_GE(cabs, size == 250000u ? 6 : 1);
+        FdiRun run;
+        extractWithFdi(out, cabs, path("fdistored" + std::to_string(size)), run);
+        expectFiles(src, path("fdistored" + std::to_string(size)));
+    }
 }
 
 TEST_F(CabFdiTest, OurReaderOnWindowsExtractsTheSameSets) {
