@@ -179,6 +179,12 @@ void saveDialog(Document& d, const Dialog& g) {
 const Splash::Window Splash::kBefore = {1, 2, 3, 15, 11, 5, 12, 4, 17, 18, 21};
 const Splash::Window Splash::kAfter = {6, 7, 8, 16, 13, 10, 14, 9, 19, 20, 22};
 
+bool Splash::configured() const {
+    for (int k = 1; k <= 23; ++k)
+        if (!key[k].empty()) return true;
+    return false;
+}
+
 void loadSplash(const Document& d, Splash& s, Reader r) {
     s.key[0].clear();
     for (int k = 1; k <= 23; ++k) {
@@ -288,6 +294,11 @@ void saveProjectTo(Document& d, const Project& p) {
     saveIni(d, p.ini);
     saveDialog(d, p.dialog);
     saveEnvir(d, p.envir);
+    // The splash window dialog and the compact installation dialog keep
+    // what their OK stored: written once a project has them, never as an
+    // empty section into a project that never used them.
+    if (p.splash.configured() || d.hasSection(kSplash)) saveSplash(d, p.splash);
+    if (!p.setupType.names.empty() || d.hasSection(kSetupType)) saveSetupType(d, p.setupType);
     // The registry files page: a project that never listed one keeps no
     // section for it.
     if (!p.regFiles.entries.empty() || d.hasSection(kRegFiles)) saveRegFiles(d, p.regFiles);

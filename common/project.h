@@ -198,6 +198,9 @@ struct Splash {
     static bool isFlagKey(int k) { return (k >= 1 && k <= 10) || (k >= 15 && k <= 20); }
 
     bool on(int k) const { return k >= 1 && k <= 23 && isOn(key[k]); }
+    // Some key holds a value: read from a project, or stored by the splash
+    // window dialog's OK.
+    bool configured() const;
     // Key 23: empty reads "WHITE".
     std::string colourShown() const { return key[23].empty() ? "WHITE" : key[23]; }
     // Keys 21 and 22: empty reads "0".
@@ -208,8 +211,8 @@ struct Splash {
 // Flags into 9-character buffers, texts into 100 (the builder: picture and
 // sound files into 255, as every source path).
 void loadSplash(const profile::Document& d, Splash& s, Reader r);
-// No builder page writes SPLASH; the splash window dialog may: keys 1..23 in
-// order, flags "1"/"0", texts as they stand.
+// The splash window dialog's OK: keys 1..23 in order, flags "1"/"0", texts
+// as they stand.
 void saveSplash(profile::Document& d, const Splash& s);
 
 // --- FRESHET --------------------------------------------------------------------
@@ -529,9 +532,10 @@ void loadAll(const profile::Document& d, Project& p, Reader r);
 bool openProject(const std::string& file, Project& p, UiLanguage ui);
 // The builder's save: general information, main window, files (groups, then
 // FILES), requirements, program folder, build settings, INI files, dialog
-// boxes, environment, registry files, registry values, file extensions and
-// custom actions (each when the project lists one or had the section); one
-// write of the file. Other sections and stale keys
+// boxes, environment, splash windows and compact installation files (once
+// the project has them), registry files, registry values, file extensions
+// and custom actions (each when the project lists one or had the section);
+// one write of the file. Other sections and stale keys
 // are kept. False when the file cannot be written (it is then unchanged).
 void saveProjectTo(profile::Document& d, const Project& p);
 bool saveProject(const std::string& file, const Project& p);

@@ -62,6 +62,8 @@ public:
 
 protected:
     FieldTable& fields() { return fields_; }
+    // The page's controls as the portable rules reach them.
+    ControlAccess& controls() { return *this; }
 
     // Overriders call Page::onInit() first: it sets up the band and loads
     // the fields.

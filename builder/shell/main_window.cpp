@@ -7,6 +7,7 @@
 #include "builder/pages/content_pages.h"
 #include "builder/pages/build_settings_page.h"
 #include "builder/pages/general_page.h"
+#include "builder/pages/main_window_page.h"
 #include "builder/shell/dialog_entries.h"
 #include "builder/shell/resource.h"
 #include "builder/shell/small_dialogs.h"
@@ -154,6 +155,7 @@ void CMainWindow::createPages() {
     };
     for (const auto& p : pages) {
         std::unique_ptr<ui::Page> page = p.templateId == IDD_PAGE_GENERAL          ? pages::createGeneralPage(project_)
+                                         : p.templateId == IDD_PAGE_MAIN_WINDOW    ? pages::createMainWindowPage(project_)
                                          : p.templateId == IDD_PAGE_BUILD_SETTINGS ? pages::createBuildSettingsPage(project_)
                                                                                    : pages::createContentPage(p.templateId, project_);
         if (!page) page.reset(new CPlaceholderPage(p.templateId, p.kind));

@@ -5,34 +5,13 @@
 #include <map>
 
 #include "common/suite_settings.h"
+#include "fake_controls.h"
 #include "sandbox_fixture.h"
 #include "ui/page_fields.h"
 
 namespace kv::test {
 
 namespace {
-
-class FakePage : public ui::ControlAccess {
-public:
-    std::string controlText(int id) const override { return at(texts, id); }
-    void setControlText(int id, const std::string& t) override { texts[id] = t; }
-    void limitControlText(int id, std::size_t n) override { limits[id] = n; }
-    void setComboText(int id, const std::string& t) override { texts[id] = t; }
-    bool controlChecked(int id) const override { return checks.count(id) && checks.at(id); }
-    void setControlChecked(int id, bool c) override { checks[id] = c; }
-    void enableControl(int id, bool e) override { enabled[id] = e; }
-
-    std::map<int, std::string> texts;
-    std::map<int, std::size_t> limits;
-    std::map<int, bool> checks;
-    std::map<int, bool> enabled;
-
-private:
-    static std::string at(const std::map<int, std::string>& m, int id) {
-        auto it = m.find(id);
-        return it == m.end() ? std::string() : it->second;
-    }
-};
 
 struct Record {
     std::string name, colour, background, mode, flag;

@@ -1,0 +1,52 @@
+// Control ids of the main window page (template 131) and of the splash
+// window dialog it opens (template 282).
+#pragma once
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+#define IDD_MAIN_WINDOW_PAGE 131
+#define IDC_MW_BROWSE 1001  // "Browse" in Bitmap mode, "Configure" in Advanced mode
+#define IDC_MW_TITLE 1002
+#define IDC_MW_BITMAP 1003
+#define IDC_MW_COLOUR 1011
+#define IDC_MW_BACKGROUND 1061
+#define IDC_MW_BITMAP_MODE 1064
+#define IDC_MW_ADVANCED_MODE 1143
+#define IDC_MW_TITLE_LABEL 1030
+#define IDC_MW_SPLASH_GROUP 1031
+#define IDC_MW_BACKGROUND_GROUP 1032
+#define IDC_MW_COLOUR_LABEL 1033
+
+#define IDD_SPLASH_DIALOG 282
+// Before-install group.
+#define IDC_SP_BEFORE_USED 1069
+#define IDC_SP_BEFORE_BITMAP 1008
+#define IDC_SP_BEFORE_ANIMATION 1009
+#define IDC_SP_BEFORE_URL 1012
+#define IDC_SP_BEFORE_PICTURE 1002
+#define IDC_SP_BEFORE_PICTURE_BROWSE 1142
+#define IDC_SP_BEFORE_SOUND 1061
+#define IDC_SP_BEFORE_SOUND_FILE 1003
+#define IDC_SP_BEFORE_SOUND_BROWSE 1143
+#define IDC_SP_BEFORE_CANCEL 1065
+#define IDC_SP_BEFORE_LOOP_ANIMATION 1067
+#define IDC_SP_BEFORE_LOOP_SOUND 1070
+#define IDC_SP_BEFORE_CLOSE_AFTER 1006
+// After-install group.
+#define IDC_SP_AFTER_USED 1068
+#define IDC_SP_AFTER_BITMAP 1010
+#define IDC_SP_AFTER_ANIMATION 1011
+#define IDC_SP_AFTER_URL 1013
+#define IDC_SP_AFTER_PICTURE 1004
+#define IDC_SP_AFTER_PICTURE_BROWSE 1144
+#define IDC_SP_AFTER_SOUND 1062
+#define IDC_SP_AFTER_SOUND_FILE 1005
+#define IDC_SP_AFTER_SOUND_BROWSE 1145
+#define IDC_SP_AFTER_CANCEL 1066
+#define IDC_SP_AFTER_LOOP_ANIMATION 1071
+#define IDC_SP_AFTER_LOOP_SOUND 1072
+#define IDC_SP_AFTER_CLOSE_AFTER 1007
+// The dialog's background colour ("Main Window" group).
+#define IDC_SP_COLOUR 1014
