@@ -10,6 +10,7 @@
 #include "common/cab/cab_io.h"
 #include "common/cab/cab_writer.h"
 #include "common/text.h"
+#include "platform/file_handle.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -60,7 +61,7 @@ bool isToNext(uint16_t f) { return f == kContinuedToNext || f == kContinuedPrevA
 struct Cabinet {
     std::string name;
     std::string path;   // as opened, to open it again after it was released
-    FILE* file = nullptr;
+    FileHandle file;    // closed while the stream reads no more of it
     uint32_t size = 0;  // cbCabinet
     CabInfo info;
     std::string prevName, prevDisk, nextName, nextDisk;
@@ -70,10 +71,6 @@ struct Cabinet {
     std::vector<RFile> files;
     bool fromPrev = false;  // some file continues from the previous cabinet
     bool toNext = false;    // some file continues into the next cabinet
-
-    ~Cabinet() {
-        if (file) std::fclose(file);
-    }
 };
 
 bool readExact(FILE* f, void* buf, size_t n) { return std::fread(buf, 1, n, f) == n; }
@@ -245,42 +242,35 @@ bool CabReaderImpl::isCabinet(FILE* f, CabInfo& info) {
     if (!f || !seek64(f, 0)) return fail(CabReadError::NotACabinet);
     Cabinet c;
     CabReadError e = parseCabinet(f, c, false);
-    c.file = nullptr;
     if (e != CabReadError::None) return fail(e);
     info = c.info;
     return true;
 }
 
 Cabinet* CabReaderImpl::openCabinet(const std::string& path, CabReadError& why) {
-    FILE* f = platform().openFile(path, "rb");
-    if (!f) {
+    std::unique_ptr<Cabinet> c(new Cabinet);
+    c->file.reset(platform().openFile(path, "rb"));
+    if (!c->file) {
         why = CabReadError::CabinetNotFound;
         return nullptr;
     }
-    std::unique_ptr<Cabinet> c(new Cabinet);
-    c->file = f;
     c->path = path;
-    why = parseCabinet(f, *c, true);
+    why = parseCabinet(c->file.get(), *c, true);
     if (why != CabReadError::None) return nullptr;
     return c.release();
 }
 
 FILE* CabReaderImpl::cabFile(size_t index) {
     Cabinet& c = *chain_[index];
-    if (!c.file) c.file = platform().openFile(c.path, "rb");
-    return c.file;
+    if (!c.file) c.file.reset(platform().openFile(c.path, "rb"));
+    return c.file.get();
 }
 
 // Cabinets before `index` that the stream no longer reads are closed, so a
 // long set never holds many files open; a later restart opens them again.
 void CabReaderImpl::releaseBefore(size_t index) {
     size_t keep = streamOpen_ ? std::min(index, originCab_) : index;
-    for (size_t j = 0; j < keep; ++j) {
-        if (chain_[j]->file) {
-            std::fclose(chain_[j]->file);
-            chain_[j]->file = nullptr;
-        }
-    }
+    for (size_t j = 0; j < keep; ++j) chain_[j]->file.reset();
 }
 
 bool CabReaderImpl::notifyCabinet(const Cabinet& c) {

@@ -14,6 +14,7 @@
 
 #include "common/cab/cab_format.h"
 #include "common/cab/cab_io.h"
+#include "platform/file_handle.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -314,7 +315,8 @@ private:
     bool startCabinet();
     bool closeCabinet(bool hasNext, const std::string& nextName);
     bool breakCabinet(const Block& b);
-    bool moveToNextCabinet(const std::string& next);
+    bool closeIntoNextCabinet();
+    bool moveToNextCabinet();
     bool processBlocks(unsigned count);
     bool processFull();
     bool writeBlock(Block& b);
@@ -345,7 +347,7 @@ private:
     uint32_t entryBytes_ = 0;
     uint32_t dataBytes_ = 0;
     std::string tempPath_;
-    FILE* temp_ = nullptr;
+    FileHandle temp_;
     bool pendingNextCab_ = false;  // flushCabinet(true) asked for a new cabinet
 
     // current folder
@@ -379,7 +381,7 @@ bool CabWriterImpl::create(const CabParams& params, CabWriterCallbacks* callback
     }
     tempPath_ = cb_->tempFileName();
     if (tempPath_.empty()) return fail(CabError::TempFile);
-    temp_ = platform().openFile(tempPath_, "w+b");
+    temp_.reset(platform().openFile(tempPath_, "w+b"));
     if (!temp_) return fail(CabError::TempFile, errno);
     created_ = true;
     cabNumber_ = params_.firstCabinetNumber;
@@ -393,7 +395,7 @@ bool CabWriterImpl::startCabinet() {
     entries_.clear();
     entryBytes_ = 0;
     dataBytes_ = 0;
-    if (std::fseek(temp_, 0, SEEK_SET) != 0) return fail(CabError::WriteFile, errno);
+    if (std::fseek(temp_.get(), 0, SEEK_SET) != 0) return fail(CabError::WriteFile, errno);
     return true;
 }
 
@@ -441,8 +443,8 @@ bool CabWriterImpl::writeData(const uint8_t* data, uint16_t cbData, uint16_t cbU
     put32(h + data::kChecksum, blockChecksum(dataSum, cbData, cbUncomp));
     put16(h + data::kCompressedBytes, cbData);
     put16(h + data::kUncompressedBytes, cbUncomp);
-    if (std::fwrite(h, 1, kDataSize, temp_) != kDataSize ||
-        std::fwrite(data, 1, cbData, temp_) != cbData)
+    if (std::fwrite(h, 1, kDataSize, temp_.get()) != kDataSize ||
+        std::fwrite(data, 1, cbData, temp_.get()) != cbData)
         return fail(CabError::WriteFile, errno);
     dataBytes_ += static_cast<uint32_t>(kDataSize + cbData);
     if (!folderInCab_) {
@@ -488,25 +490,29 @@ bool CabWriterImpl::writeBlock(Block& b) {
     return false;
 }
 
-bool CabWriterImpl::moveToNextCabinet(const std::string& next) {
+// Ends the current cabinet with a link to the next one, whose name the
+// caller gives; that one becomes the current cabinet.
+bool CabWriterImpl::closeIntoNextCabinet() {
+    std::string next;
+    if (!cb_->nextCabinet(cabNumber_ + 1, next)) return fail(CabError::UserAbort);
+    if (!isSafeStoredName(next)) return fail(CabError::BadName);
     if (!closeCabinet(true, next)) return false;
     hasPrev_ = true;
     prevName_ = cabName_;
     cabName_ = next;
     ++cabNumber_;
-    return startCabinet();
+    return true;
 }
+
+bool CabWriterImpl::moveToNextCabinet() { return closeIntoNextCabinet() && startCabinet(); }
 
 // The current cabinet is full while block `b` of the open folder is written.
 bool CabWriterImpl::breakCabinet(const Block& b) {
-    std::string next;
-    if (!cb_->nextCabinet(cabNumber_ + 1, next)) return fail(CabError::UserAbort);
-    if (!isSafeStoredName(next)) return fail(CabError::BadName);
     if (folderInCab_) {
         // Every file fed so far is listed here; those whose data reaches into
         // the block being split continue in the next cabinet.
         listFolderFiles(static_cast<uint16_t>(cabFolders_.size() - 1), true, b.start);
-        if (!moveToNextCabinet(next)) return false;
+        if (!moveToNextCabinet()) return false;
         // The folder goes on as the first folder of the new cabinet.
         CabFolder cf;
         cf.dataOffset = 0;
@@ -517,7 +523,7 @@ bool CabWriterImpl::breakCabinet(const Block& b) {
         return true;
     }
     // Nothing of the open folder is here yet: it starts afresh in the next cabinet.
-    return moveToNextCabinet(next);
+    return moveToNextCabinet();
 }
 
 bool CabWriterImpl::processBlocks(unsigned count) {
@@ -541,36 +547,22 @@ bool CabWriterImpl::addFile(const std::string& src, const std::string& storedNam
     if (!ready()) return false;
     if (!isSafeStoredName(storedName)) return fail(CabError::BadName);
     CabFileInfo info;
-    FILE* f = cb_->openFileInfo(src, info);
+    FileHandle f(cb_->openFileInfo(src, info));
     if (!f) return fail(CabError::OpenFile, errno);
     uint64_t size = 0;
-    if (!streamSize(f, size)) {
-        std::fclose(f);
-        return fail(CabError::ReadFile, errno);
-    }
-    if (size > kFolderMax) {
-        std::fclose(f);
-        return fail(CabError::TooBig);
-    }
+    if (!streamSize(f.get(), size)) return fail(CabError::ReadFile, errno);
+    if (size > kFolderMax) return fail(CabError::TooBig);
     if (pendingNextCab_) {
         pendingNextCab_ = false;
-        if (!startCabinet()) {
-            std::fclose(f);
-            return false;
-        }
+        if (!startCabinet()) return false;
     }
-    if (folderOpen_ && fed_ + size > kFolderMax && !flushFolder()) {
-        std::fclose(f);
-        return false;
-    }
+    if (folderOpen_ && fed_ + size > kFolderMax && !flushFolder()) return false;
     // A new entry must not eat the room kept for splitting the folder's next
     // block; when it would, the folder ends here and the file starts a new one.
     uint32_t entry = static_cast<uint32_t>(kFileSize + storedName.size() + 1);
     if (folderOpen_ && folderInCab_ &&
-        uint64_t(projectedSize()) + entry + kSplitReserve > params_.maxCabinetSize && !flushFolder()) {
-        std::fclose(f);
+        uint64_t(projectedSize()) + entry + kSplitReserve > params_.maxCabinetSize && !flushFolder())
         return false;
-    }
     if (!folderOpen_) {
         folderOpen_ = true;
         folderInCab_ = false;
@@ -597,10 +589,7 @@ bool CabWriterImpl::addFile(const std::string& src, const std::string& storedNam
         Block* b = slots_[filled_].get();
         if (b->n == 0) b->start = fed_;
         uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(left, kBlockMax - b->n));
-        if (std::fread(b->in + b->n, 1, take, f) != take) {
-            std::fclose(f);
-            return fail(CabError::ReadFile, errno);
-        }
+        if (std::fread(b->in + b->n, 1, take, f.get()) != take) return fail(CabError::ReadFile, errno);
         b->n += take;
         fed_ += take;
         left -= take;
@@ -608,13 +597,10 @@ bool CabWriterImpl::addFile(const std::string& src, const std::string& storedNam
             bool ok = processBlocks(kBatch);
             filled_ = 0;
             for (unsigned i = 0; i < kBatch; ++i) slots_[i]->n = 0;
-            if (!ok) {
-                std::fclose(f);
-                return false;
-            }
+            if (!ok) return false;
         }
     }
-    std::fclose(f);
+    f.reset();
     // The threshold counts compressed bytes: when the blocks still waiting
     // could reach it, compress them now to know.
     uint64_t waiting = uint64_t(filled_) * kBlockMax + slots_[filled_]->n + 7u * (filled_ + 1u);
@@ -650,10 +636,7 @@ bool CabWriterImpl::flushFolder() {
         if (!folderInCab_) {
             // Only empty files: a folder without data blocks.
             if (projectedSize() > params_.maxCabinetSize) {
-                std::string next;
-                if (!cb_->nextCabinet(cabNumber_ + 1, next)) return fail(CabError::UserAbort);
-                if (!isSafeStoredName(next)) return fail(CabError::BadName);
-                if (!moveToNextCabinet(next)) return false;
+                if (!moveToNextCabinet()) return false;
                 if (projectedSize() > params_.maxCabinetSize) return fail(CabError::TooBig);
             }
             CabFolder cf;
@@ -675,15 +658,8 @@ bool CabWriterImpl::flushCabinet(bool getNext) {
     if (!flushFolder()) return false;
     if (pendingNextCab_) return true;  // nothing added since the last cabinet ended
     if (getNext) {
-        std::string next;
-        if (!cb_->nextCabinet(cabNumber_ + 1, next)) return fail(CabError::UserAbort);
-        if (!isSafeStoredName(next)) return fail(CabError::BadName);
-        if (!closeCabinet(true, next)) return false;
-        hasPrev_ = true;
-        prevName_ = cabName_;
-        cabName_ = next;
-        ++cabNumber_;
-        pendingNextCab_ = true;
+        if (!closeIntoNextCabinet()) return false;
+        pendingNextCab_ = true;  // the next cabinet starts with the next file
         return true;
     }
     if (!closeCabinet(false, std::string())) return false;
@@ -752,27 +728,24 @@ bool CabWriterImpl::closeCabinet(bool hasNext, const std::string& nextName) {
     }
 
     std::string path = params_.cabinetPath + cabName_;
-    FILE* out = platform().openFile(path, "wb");
+    FileHandle out(platform().openFile(path, "wb"));
     if (!out) return fail(CabError::OpenFile, errno);
-    bool ok = std::fwrite(h, 1, head.size(), out) == head.size();
-    if (ok && std::fflush(temp_) != 0) ok = false;
-    if (ok && std::fseek(temp_, 0, SEEK_SET) != 0) ok = false;
+    bool ok = std::fwrite(h, 1, head.size(), out.get()) == head.size();
+    if (ok && std::fflush(temp_.get()) != 0) ok = false;
+    if (ok && std::fseek(temp_.get(), 0, SEEK_SET) != 0) ok = false;
     std::vector<uint8_t> buf(1 << 20);
     uint32_t copied = 0;
     while (ok && copied < dataBytes_) {
         size_t n = std::min<size_t>(buf.size(), dataBytes_ - copied);
-        if (std::fread(buf.data(), 1, n, temp_) != n || std::fwrite(buf.data(), 1, n, out) != n) {
+        if (std::fread(buf.data(), 1, n, temp_.get()) != n || std::fwrite(buf.data(), 1, n, out.get()) != n) {
             ok = false;
             break;
         }
         copied += static_cast<uint32_t>(n);
-        if (cb_->status(CabStatus::Folder, copied, dataBytes_) == -1) {
-            std::fclose(out);
-            return fail(CabError::UserAbort);
-        }
+        if (cb_->status(CabStatus::Folder, copied, dataBytes_) == -1) return fail(CabError::UserAbort);
     }
     int en = errno;
-    if (std::fclose(out) != 0) ok = false;
+    if (!out.close()) ok = false;
     if (!ok) return fail(CabError::WriteFile, en);
     if (cb_->status(CabStatus::Cabinet, static_cast<uint32_t>(total), 0) == -1)
         return fail(CabError::UserAbort);
@@ -793,8 +766,7 @@ bool CabWriterImpl::destroy() {
     slots_.clear();
     bool ok = true;
     if (temp_) {
-        std::fclose(temp_);
-        temp_ = nullptr;
+        temp_.reset();
         if (!platform().deleteFile(tempPath_)) ok = false;
     }
     return was && ok;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "common/text.h"
+#include "platform/file_handle.h"
 
 namespace kv {
 
@@ -62,26 +63,23 @@ std::string trimKey(std::string k) {
 }
 
 bool copyHostFile(const std::string& from, const std::string& to) {
-    FILE* in = std::fopen(from.c_str(), "rb");
+    FileHandle in(std::fopen(from.c_str(), "rb"));
     if (!in) return false;
     std::string tmp = to + ".kvcopy";
-    FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        return false;
-    }
+    FileHandle out(std::fopen(tmp.c_str(), "wb"));
+    if (!out) return false;
     char buf[65536];
     bool ok = true;
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-        if (std::fwrite(buf, 1, n, out) != n) {
+    while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0) {
+        if (std::fwrite(buf, 1, n, out.get()) != n) {
             ok = false;
             break;
         }
     }
-    if (std::ferror(in)) ok = false;
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
+    if (std::ferror(in.get())) ok = false;
+    in.reset();
+    if (!out.close()) ok = false;
     if (ok) ok = std::rename(tmp.c_str(), to.c_str()) == 0;
     if (!ok) std::remove(tmp.c_str());
     return ok;

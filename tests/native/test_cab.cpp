@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -605,6 +606,98 @@ TEST_F(CabTest, StartingAtALaterCabinetReportsPartialFiles) {
     }));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0], "partial:big.bin");
+}
+
+
+// --- no file left open on a failure ------------------------------------------
+
+// Descriptors this process holds open (Linux).
+int openDescriptors() {
+    DIR* d = opendir("/proc/self/fd");
+    if (!d) return -1;
+    int n = 0;
+    while (readdir(d)) ++n;
+    closedir(d);
+    return n;
+}
+
+// Callbacks that fail at one chosen point of a spanning write.
+class FailingCallbacks : public NamingCallbacks {
+public:
+    enum Point { kNone, kCabinetCopy, kNextName, kUnsafeName, kPlaced };
+    explicit FailingCallbacks(Point at) : at_(at) {}
+    bool nextCabinet(int n, std::string& name) override {
+        if (at_ == kNextName) return false;
+        name = at_ == kUnsafeName ? "..\\up.CAB" : "file" + std::to_string(n) + ".CAB";
+        return true;
+    }
+    int status(CabStatus type, uint32_t, uint32_t) override {
+        return at_ == kCabinetCopy && type == CabStatus::Folder ? -1 : 0;
+    }
+    int filePlaced(const std::string&, const std::string&, uint32_t, bool) override {
+        return at_ == kPlaced ? -1 : 0;
+    }
+
+private:
+    Point at_;
+};
+
+TEST_F(CabTest, FailuresLeaveNoFileOpen) {
+    const std::string big = makeData(200000, 51, 100);
+    writeFile("C:\\src\\big.bin", big);
+    struct Case {
+        const char* what;
+        FailingCallbacks::Point at;
+        const char* source;
+        CabError error;
+    };
+    const Case cases[] = {
+        {"missing source", FailingCallbacks::kNone, "C:\\src\\nothing.bin", CabError::OpenFile},
+        {"abort while a cabinet is copied out", FailingCallbacks::kCabinetCopy, "C:\\src\\big.bin", CabError::UserAbort},
+        {"no next cabinet name", FailingCallbacks::kNextName, "C:\\src\\big.bin", CabError::UserAbort},
+        {"unsafe next cabinet name", FailingCallbacks::kUnsafeName, "C:\\src\\big.bin", CabError::BadName},
+        {"abort when a file is placed", FailingCallbacks::kPlaced, "C:\\src\\big.bin", CabError::UserAbort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = openDescriptors();
+        ASSERT_GT(before, 0);
+        {
+            FailingCallbacks cb(c.at);
+            CabParams p;
+            p.maxCabinetSize = 60000;
+            p.cabinetPath = "C:\\x\\";
+            p.cabinetName = "file1.CAB";
+            CabWriter w;
+            ASSERT_TRUE(w.create(p, &cb));
+            const bool ok = w.addFile(c.source, "big.bin", false) && w.flushCabinet(false);
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(w.error(), c.error) << cabErrorText(w.error());
+        }
+        EXPECT_EQ(openDescriptors(), before);
+    }
+
+    // The reader: a set whose third cabinet is missing, and a copy aborted
+    // by the caller in the middle of a set.
+    std::vector<Source> src = {{"C:\\src\\big.bin", big}, {"C:\\src\\small.txt", "tail file"}};
+    ASSERT_TRUE(pack(src, 60000));
+    ASSERT_TRUE(platform().moveFile("C:\\out\\file3.CAB", "C:\\x\\away.CAB"));
+    const int before = openDescriptors();
+    std::vector<Extracted> got;
+    EXPECT_EQ(extract("file1.CAB", got), CabReadError::CabinetNotFound);
+    EXPECT_EQ(openDescriptors(), before);
+    ASSERT_TRUE(platform().moveFile("C:\\x\\away.CAB", "C:\\out\\file3.CAB"));
+    {
+        CabReader r;
+        ASSERT_TRUE(r.create());
+        int copies = 0;
+        EXPECT_FALSE(r.copy("file1.CAB", "C:\\out\\", [&](CabNotification& n) -> CabHandle {
+            if (n.type != CabNotify::CopyFile) return 0;
+            return ++copies == 2 ? CabHandle(-1) : 0;
+        }));
+        EXPECT_EQ(r.error(), CabReadError::UserAbort);
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace
