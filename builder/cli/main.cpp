@@ -524,6 +524,14 @@ void printSummary(ConsoleHost& host, const kv::build::BuildPipeline& pipeline, d
     host.line("  bytes in:  " + std::to_string(f.bytesIn));
     host.line("  bytes out: " + std::to_string(f.bytesOut) + " (" + ratio + " of bytes in)");
     host.line(std::string(f.disks ? "  disks:     " : "  cabinets:  ") + std::to_string(f.cabinets));
+    if (pipeline.storesFiles()) host.line("  stored:    the cabinets hold the files uncompressed (\"Compress Media\" cleared)");
+    if (pipeline.discCount() > 0) {
+        const std::string last = kv::build::discFolderName(pipeline.discCount());
+        host.line("  discs:     " + std::to_string(pipeline.discCount()) + " of " +
+                  std::to_string(pipeline.discCapacity()) + " bytes (Disc1" +
+                  (pipeline.discCount() > 1 ? " .. " + last : std::string()) + "), " +
+                  std::to_string(pipeline.discPlan().cabinetsPerDisc) + " cabinet(s) per disc");
+    }
     host.line(std::string("  seconds:   ") + time);
     if (!pipeline.singleImagePath().empty())
         host.line("Single image: " + shown(pipeline.singleImagePath()));

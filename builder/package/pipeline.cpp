@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "builder/package/discs.h"
 #include "builder/package/single_image.h"
 #include "builder/package/staging.h"
 #include "common/cab/cab_format.h"
@@ -147,6 +148,13 @@ std::string outputFolderMessage(const std::string& folder) {
            "Build canceled.";
 }
 
+std::string discTooSmallMessage(const std::string& mediaType, uint64_t capacity) {
+    return "ERROR: THE DISC IS TOO SMALL!\n\n"
+           "The files setup needs on the first disc leave no room for the cabinets.\n\n"
+           "Media:" + mediaType + " (" + std::to_string(capacity) + " bytes)\n"
+           "Build canceled.";
+}
+
 std::string packageNotReplacedMessage(const std::string& folder, const std::string& file) {
     return "ERROR: CANNOT REPLACE THE SETUP FILES!\n\n"
            "The new package is complete, but Kestrova could not move it into the folder of the package.\n"
@@ -224,7 +232,10 @@ void BuildPipeline::begin(const BuildSettings& settings) {
     mediaType_.clear();
     mediaSizeText_.clear();
     setupStyle_.clear();
-    autorun_ = stored_ = splitPending_ = closeAtOnce_ = false;
+    autorun_ = stored_ = splitPending_ = closeAtOnce_ = discPass_ = false;
+    discCapacity_ = 0;
+    discPlan_ = DiscPlan();
+    discCount_ = 0;
     singleImagePath_.clear();
     singleImageResult_ = 0;
     lastError_.clear();
@@ -269,6 +280,7 @@ bool BuildPipeline::prepareOutputFolder() {
     setupStyle_ = b.style;
     autorun_ = project::isOn(b.autorun);
     stored_ = mediaStoresFiles(b.mediaType, b.compress);
+    discCapacity_ = mediaDiscCapacity(b.mediaType);
 
     std::string folder = settings_.outputRoot;
     const char sep = separatorFor(folder);
@@ -463,6 +475,45 @@ int BuildPipeline::runPass() {
     return worker.run();
 }
 
+uint64_t BuildPipeline::fileDiscBytes(const std::string& path) const {
+    uint64_t size = 0;
+    return platform().fileSize(path, size) ? discBytes(size) : 0;
+}
+
+uint64_t BuildPipeline::everyDiscBytes() const {
+    return fileDiscBytes(settings_.projectPath) + fileDiscBytes(projectBase() + ".lan");
+}
+
+uint64_t BuildPipeline::firstDiscBytes(bool withStaged) const {
+    // What finish() adds beside the cabinets, and (when asked) what the
+    // staging folder holds already: the cabinets and setup.bmp.
+    uint64_t bytes = everyDiscBytes() + fileDiscBytes(installFile(engineForStyle(setupStyle_)));
+    if (autorun_) bytes += discBytes(1);
+    const std::string& folder = shared_.outputFolder;
+    std::vector<DirEntry> entries;
+    platform().listFolder(folder, entries);
+    for (const auto& e : entries) {
+        const bool cabinet = str::equalsNoCase(e.name.substr(0, 4), "file");
+        if (!e.isDirectory && (withStaged || !cabinet)) bytes += fileDiscBytes(folder + e.name);
+    }
+    return bytes;
+}
+
+bool BuildPipeline::beginDiscPass() {
+    if (!planDiscs(discCapacity_, firstDiscBytes(false), everyDiscBytes(), kFirstPassCabinetSize, discPlan_)) {
+        shared_.errorText = discTooSmallMessage(mediaType_, discCapacity_);
+        return false;
+    }
+    status(BuildText::Splitting);
+    int first = 1;
+    while (platform().deleteFile(shared_.outputFolder + cabinetName(first, false))) ++first;
+    discPass_ = true;
+    shared_.cabinetSize = discPlan_.cabinetSize;
+    shared_.errorText.clear();
+    shared_.buildStatus = kBuildRunning;
+    return true;
+}
+
 PollResult BuildPipeline::poll() {
     const int s = shared_.buildStatus;
     if (s == kBuildDone && splitPending_) {
@@ -470,6 +521,16 @@ PollResult BuildPipeline::poll() {
         splitPending_ = false;
         beginSplitPass();
         return PollResult::SplitReady;
+    }
+    // A disc package that does not fit one disc is compressed again into
+    // disc-sized cabinets; one that fits stays as it is.
+    if (s == kBuildDone && discCapacity_ > 0 && !discPass_ &&
+        firstDiscBytes(true) + kDiscReserve > discCapacity_) {
+        shared_.buildStatus = kBuildRunning;
+        if (beginDiscPass()) return PollResult::SplitReady;
+        discardStaging();
+        error(shared_.errorText, BuildFailure::Compression);
+        return PollResult::Failed;
     }
     if (s == kBuildDone) {
         status(BuildText::Finishing);
@@ -520,6 +581,17 @@ bool BuildPipeline::finish() {
     if (autorun_) profile::write(folder + "autorun.inf", "Autorun", "OPEN", "setup.exe");
     if (mediaType_ == "Single Image") makeSingleImage();
     platform().deleteFile(folder + storedCase(folder, "ice1.cab"));
+    if (discPass_) {
+        std::string failedPath;
+        discCount_ = layOutDiscs(folder, discPlan_.cabinetsPerDisc,
+                                 {"setup.exe", "setup.bmp", "autorun.inf"}, {"data.tag", "language.tag"},
+                                 failedPath);
+        if (discCount_ == 0) {
+            discardStaging();
+            error(outputFolderMessage(failedPath), BuildFailure::OutputFolder, failedPath);
+            return false;
+        }
+    }
 
     // Only a complete package replaces the previous one.
     std::string failedPath;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "builder/package/compression_worker.h"
+#include "builder/package/discs.h"
 #include "common/profile.h"
 #include "common/project.h"
 
@@ -79,6 +80,8 @@ std::string outputFolderMessage(const std::string& folder);
 // The finished package could not take the previous one's place (`file` did
 // not move); the previous package is kept.
 std::string packageNotReplacedMessage(const std::string& folder, const std::string& file);
+// Disc 1 of a disc package has no room for cabinets beside setup's files.
+std::string discTooSmallMessage(const std::string& mediaType, uint64_t capacity);
 
 // Engine file in the install folder for a setup style text.
 const char* engineForStyle(const std::string& setupStyle);
@@ -206,6 +209,14 @@ public:
     const std::vector<std::string>& displayNames() const { return displayNames_; }
     CompressionShared& shared() { return shared_; }
     bool splitPending() const { return splitPending_; }
+    // "Compress Media" cleared on a disc: the cabinets store the files.
+    bool storesFiles() const { return stored_; }
+    // Bytes of one disc for "CD-ROM" and "DVD", else 0.
+    uint64_t discCapacity() const { return discCapacity_; }
+    // Once finish() has laid the package out on discs: their number (0 when
+    // the package fits one disc or is no disc package) and the set's plan.
+    int discCount() const { return discCount_; }
+    const DiscPlan& discPlan() const { return discPlan_; }
     bool autorun() const { return autorun_; }
     const std::string& mediaType() const { return mediaType_; }
     const std::string& mediaSizeText() const { return mediaSizeText_; }
@@ -237,6 +248,14 @@ private:
     // False (with its message shown) when the compressor cannot take the entry.
     bool checkSourceFits(const std::string& displayName, const std::string& entry, bool cut);
     void beginSplitPass();
+    // The disc pass: plans the disc-sized set and deletes the first pass's
+    // cabinets. False (the error text set) when a disc is too small.
+    bool beginDiscPass();
+    uint64_t fileDiscBytes(const std::string& path) const;
+    // Bytes every disc holds besides cabinets (data.tag, language.tag).
+    uint64_t everyDiscBytes() const;
+    // Bytes disc 1 holds besides cabinets, and with the staged cabinets.
+    uint64_t firstDiscBytes(bool withStaged) const;
     profile::Document loadProject() const;
     std::string installFile(const char* name) const;
     std::string projectBase() const;  // project path less its last 4 characters
@@ -257,6 +276,10 @@ private:
     std::string mediaType_, mediaSizeText_, setupStyle_;
     bool autorun_ = false;
     bool stored_ = false;
+    uint64_t discCapacity_ = 0;
+    bool discPass_ = false;
+    DiscPlan discPlan_;
+    int discCount_ = 0;
     bool splitPending_ = false;
     bool closeAtOnce_ = false;
     std::string singleImagePath_;

@@ -651,6 +651,132 @@ TEST_F(PipelineTest, CompressMediaClearedStoresTheFilesTickedCompressesAsBefore)
     }
 }
 
+// --- disc media ---------------------------------------------------------------------
+
+TEST_F(PipelineTest, DiscCapacityOfTheMediaTypeAndTheTestOverride) {
+    struct Row {
+        const char* override;
+        uint64_t cd, dvd;
+    } rows[] = {
+        {"", 681574400u, 4700372992u},
+        {"400000", 400000u, 400000u},
+        {"1000", 681574400u, 4700372992u},  // smaller than any useful disc: ignored
+        {"4e5", 681574400u, 4700372992u},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.override);
+        sandbox().setEnvironment(kDiscSizeVariable, r.override);
+        EXPECT_EQ(mediaDiscCapacity("CD-ROM"), r.cd);
+        EXPECT_EQ(mediaDiscCapacity("DVD"), r.dvd);
+        for (const char* t : {"Package", "Single Image", "Custom", "", "cd-rom"})
+            EXPECT_EQ(mediaDiscCapacity(t), 0u) << t;
+    }
+}
+
+TEST(Discs, PlanFillsEachDiscWithWholeCabinets) {
+    struct Row {
+        const char* what;
+        uint64_t capacity, first, other;
+        bool ok;
+        int perDisc;
+    } rows[] = {
+        {"CD-ROM: two cabinets of at most 470,000,000 per disc", 681574400u, 1 << 20, 8192, true, 2},
+        {"DVD", 4700372992u, 1 << 20, 8192, true, 10},
+        {"a small test disc", 400000, 120000, 8192, true, 1},
+        {"disc 1 full before any cabinet", 300000, 290000, 8192, false, 0},
+        {"setup's files alone exceed the disc", 100000, 200000, 8192, false, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        DiscPlan plan;
+        ASSERT_EQ(planDiscs(r.capacity, r.first, r.other, kFirstPassCabinetSize, plan), r.ok);
+        if (!r.ok) continue;
+        EXPECT_EQ(plan.cabinetsPerDisc, r.perDisc);
+        EXPECT_LE(plan.cabinetSize, kFirstPassCabinetSize);
+        EXPECT_EQ(plan.cabinetSize % 2048, 0u);
+        // Disc 1 holds its cabinets and setup's files within the disc, and
+        // one more cabinet would not fit.
+        const uint64_t used = kDiscReserve + r.first + uint64_t(plan.cabinetSize) * plan.cabinetsPerDisc;
+        EXPECT_LE(used, r.capacity);
+        EXPECT_GT(used + uint64_t(plan.cabinetSize) / plan.cabinetsPerDisc + 2048 * plan.cabinetsPerDisc,
+                  r.capacity - r.first / 100);
+    }
+}
+
+// A "CD-ROM" package larger than a disc (a small test disc here) is laid out
+// as one folder per disc, each within the disc's size, disc 1 holding what
+// setup starts with, every disc data.tag and language.tag; the cabinets of
+// all discs together are one set holding every source. One that fits stays
+// exactly as a "Package" build.
+TEST_F(PipelineTest, DiscMediaSplitOnlyWhenThePackageDoesNotFitOneDisc) {
+    sandbox().setEnvironment(kDiscSizeVariable, "400000");
+    const std::string a = source("a.bin", randomBytes(300000, 21));
+    const std::string b = source("b.bin", randomBytes(250000, 22));
+    const std::string c = source("c.txt", "small");
+    const std::string bmp = source("splash.bmp", "BM splash");
+    writeFile(std::string(kInstall) + "\\setup.exe", randomBytes(60000, 23));  // an engine of some size
+    writeProject({{"a.bin", a}, {"b.bin", b}, {"c.txt", c}},
+                 {{"BUILD", {{"1", "CD-ROM"}, {"4", "1"}, {"5", "0"}}}, {"MAINWINDOW", {{"2", bmp}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(std::count(host_.statuses.begin(), host_.statuses.end(), "Please Wait, Spliting Files..."), 1);
+    const int discs = pipeline_->discCount();
+    ASSERT_GE(discs, 2);
+    EXPECT_TRUE(filesIn(kOut).empty()) << "files beside the disc folders";
+    std::vector<std::string> cabinets;
+    for (int d = 1; d <= discs; ++d) {
+        SCOPED_TRACE(d);
+        const std::string disc = std::string(kOut) + "Disc" + std::to_string(d) + "\\";
+        uint64_t used = 0;
+        for (const auto& n : filesIn(disc)) {
+            uint64_t size = 0;
+            ASSERT_TRUE(platform().fileSize(disc + n, size));
+            used += discBytes(size);
+            if (n.compare(0, 4, "file") == 0) cabinets.push_back(disc + n);
+        }
+        EXPECT_LE(used + kDiscReserve, 400000u);
+        EXPECT_EQ(readFile(disc + "data.tag"), readFile(kProject));
+        EXPECT_EQ(readFile(disc + "language.tag"), readFile("C:\\Kestrova\\Demo.lan"));
+        EXPECT_EQ(exists(disc + "setup.exe"), d == 1);
+        EXPECT_EQ(exists(disc + "setup.bmp"), d == 1);
+        EXPECT_EQ(exists(disc + "autorun.inf"), d == 1);
+    }
+    EXPECT_FALSE(platform().folderExists(std::string(kOut) + "Disc" + std::to_string(discs + 1)));
+    // One set: gathered into one folder it extracts to the sources, stored.
+    ASSERT_TRUE(platform().createFolder("C:\\set"));
+    for (const auto& cab : cabinets) ASSERT_TRUE(platform().copyFile(cab, "C:\\set\\" + path::fileName(cab), false));
+    EXPECT_EQ(extract("C:\\set\\file1.CAB"),
+              (std::vector<std::pair<std::string, std::string>>{{"a.bin", readFile(a)},
+                                                                {"b.bin", readFile(b)},
+                                                                {"c.txt", "small"},
+                                                                {"unsow.exe", "MZ uninstaller"}}));
+
+    // A rebuild with less data fits one disc: the disc folders go, and the
+    // package is what "Package" builds.
+    writeFile(a, "now small");
+    writeFile(b, "and this too");
+    writeProject({{"a.bin", a}, {"b.bin", b}, {"c.txt", c}}, {{"BUILD", {{"1", "CD-ROM"}, {"5", "1"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(pipeline_->discCount(), 0);
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "language.tag", "setup.exe"}));
+    EXPECT_FALSE(platform().folderExists(std::string(kOut) + "Disc1"));
+    const std::string disc = readFile(std::string(kOut) + "file1.CAB");
+    writeProject({{"a.bin", a}, {"b.bin", b}, {"c.txt", c}}, {{"BUILD", {{"1", "Package"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_TRUE(readFile(std::string(kOut) + "file1.CAB") == disc) << "the one-disc package differs from Package";
+}
+
+TEST_F(PipelineTest, DiscTooSmallForSetupsFilesFailsAndKeepsThePreviousPackage) {
+    writeProject({{"a.bin", source("a.bin", randomBytes(200000, 31))}}, {{"BUILD", {{"1", "DVD"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done);
+    const auto previous = snapshot(kOut);
+    sandbox().setEnvironment(kDiscSizeVariable, "70000");
+    writeFile(std::string(kInstall) + "\\setup.exe", randomBytes(60000, 32));
+    EXPECT_EQ(build(), BuildOutcome::Failed);
+    ASSERT_FALSE(host_.messages.empty());
+    EXPECT_EQ(host_.messages.back().text.rfind("ERROR: THE DISC IS TOO SMALL!", 0), 0u) << host_.messages.back().text;
+    EXPECT_EQ(snapshot(kOut), previous);
+}
+
 TEST_F(PipelineTest, TimerDrivenFlowWithTheWorkerOnItsOwnThread) {
     // The build dialog's way: steps on the dialog's thread, each pass on a
     // worker thread, the build status polled until the pass ends.
