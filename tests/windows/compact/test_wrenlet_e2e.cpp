@@ -272,8 +272,9 @@ protected:
     // the compact style, and kestrova-build.exe making the package from it.
     // `appinfo` and `system` are added to those sections; `web` adds a
     // file entry named by an address (no server answers there).
+    // `media` is the [BUILD] media type and "Compress Media" lines.
     std::string buildPackage(const std::string& appinfo = "", const std::string& system = "7=All Platforms\r\n",
-                             bool web = true) {
+                             bool web = true, const std::string& media = "1=Package\r\n") {
         const std::string kest = root_ + "\\kestrova";
         EXPECT_TRUE(CopyFileA(winPath(KV_WRENLET_EXE).c_str(), (kest + "\\wrenlet.exe").c_str(), FALSE));
         EXPECT_TRUE(CopyFileA(winPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
@@ -318,7 +319,7 @@ protected:
             "[ENVIR]\r\nTOTAL=1\r\nA0=" + envName() + "\r\nB0=<Install Dir>\\bin\r\nC0=User\r\n"
             "[REGFILES]\r\nTOTAL=2\r\n0=1\r\nCE0=<Install Dir>\\opened.exe\r\n1=0\r\nCE1=<Install Dir>\\notopened.exe\r\n"
             "[SYSTEM]\r\n1=0\r\n6=Disabled\r\n" + system +
-            "[BUILD]\r\n1=Package\r\n3=Kestrova Style - Wrenkit 80kb\r\n4=0\r\n";
+            "[BUILD]\r\n" + media + "3=Kestrova Style - Wrenkit 80kb\r\n4=0\r\n";
         writeText(root_ + "\\proj\\wren.psi", psi);
         const std::string args = "--install-folder \"" + kest + "\" --output-root \"" + root_ + "\\out\" \"" +
                                  root_ + "\\proj\\wren.psi\"";
@@ -444,6 +445,40 @@ TEST_F(WrenletE2E, InstallsWhileTheUserWaits) {
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey(), "VERSION"), "<none>");
     EXPECT_EQ(regValue(HKEY_CURRENT_USER, "Environment", envName()), "<none>");
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "DisplayName"), app_);
+}
+
+// "Compress Media" cleared on a CD-ROM: the cabinet stores the files as they
+// are, and the compact engine installs from it exactly what it installs from
+// the compressed package.
+TEST_F(WrenletE2E, StoredDiscCabinetInstallsTheSameFilesAsTheCompressedOne) {
+    std::map<std::string, std::string> installed[2];
+    uint64_t cabinetSize[2] = {0, 0};
+    const char* const media[2] = {"1=Package\r\n5=1\r\n", "1=CD-ROM\r\n5=0\r\n"};
+    for (int stored = 0; stored < 2; ++stored) {
+        SCOPED_TRACE(media[stored]);
+        clean();
+        const std::string pkg = buildPackage("", "7=All Platforms\r\n", false, media[stored]);
+        const std::string cabinet = readText(pkg + "\\file1.CAB");
+        cabinetSize[stored] = cabinet.size();
+        // The first folder's compression type: 1 MSZIP, 0 none.
+        ASSERT_GT(cabinet.size(), 44u);
+        EXPECT_EQ(static_cast<int>(cabinet[42]), stored ? 0 : 1);
+        startSetup(pkg);
+        HWND window = waitInstallWindow();
+        ASSERT_NE(window, nullptr);
+        std::vector<std::string> seen;
+        ASSERT_TRUE(waitDone(window, seen));
+        clickLink(window);
+        ASSERT_TRUE(program_.waitExit(10000));
+        closeFolderWindows();
+        collect(installFolder(), "", installed[stored]);
+        // install.log and data.tag name the package; the program's files do not.
+        installed[stored].erase("install.log");
+        installed[stored].erase("data.tag");
+    }
+    EXPECT_GT(cabinetSize[1], cabinetSize[0] + 100000) << "the CD-ROM cabinet is not stored";
+    EXPECT_GE(installed[0].size(), 14u);
+    EXPECT_TRUE(installed[1] == installed[0]) << "the stored package installed other files";
 }
 
 // The same package installed by the silent engine: the same files, log and

@@ -821,6 +821,96 @@ TEST_F(WizardTest, MultiDiskCancelOnTheMissingDiskEndsSetup) {
     EXPECT_EQ(findTop(setup_.pid(), app_ + " - Kestrova"), nullptr);
 }
 
+// A "CD-ROM" package larger than its disc (a small disc set for the test)
+// built by kestrova-build: one folder per disc. A folder stands for the drive:
+// it shows disc 1, setup asks for the next disc, the test puts disc 2 in its
+// place (setup.exe, running, stays as a real drive would page it from memory)
+// and answers OK; the wizard installs every file.
+TEST_F(WizardTest, TwoDiscCdRomPackageAsksForTheSecondDiscAndInstalls) {
+    if (g_builder.empty() || g_unsow.empty()) GTEST_SKIP() << "no --builder/--unsow";
+    app("Wizard Discs");
+    pkg_->pages("10000001000");  // welcome, start copying
+    const std::string big = noise(300 * 1024), more = noise(200 * 1024).substr(1000);
+    pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
+    pkg_->addEntry("big.dat", big, node("Data\\big.dat"));
+    pkg_->addEntry("more.dat", more, node("Data\\more.dat"));
+    pkg_->set("BUILD", "1", "CD-ROM");
+    pkg_->set("BUILD", "4", "1");
+    pkg_->set("BUILD", "5", "0");
+    const std::string root = "C:\\kvwiz\\" + name_;
+    const std::string install = root + "\\kestrova", out = root + "\\out", drive = root + "\\drive";
+    for (const std::string& f : {install, out, drive}) CreateDirectoryA(f.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(g_setup.c_str(), (install + "\\setup.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(g_unsow.c_str(), (install + "\\unsow.exe").c_str(), FALSE));
+    ASSERT_TRUE(pkg_->saveProject(root + "\\Discs.psi"));
+
+    // A disc that holds setup's files and about half the cabinets' data.
+    const uint64_t data = big.size() + more.size() + readBytes(g_marker).size() + readBytes(g_unsow).size();
+    const uint64_t disc = (readBytes(g_setup).size() + 2047) / 2048 * 2048 + 128 * 1024 + 16 * 1024 + data / 2 +
+                          32 * 1024;
+    SetEnvironmentVariableA("KV_TEST_DISC_SIZE", std::to_string(disc).c_str());
+    Program builder;
+    const bool started = builder.start(
+        g_builder, root, "--install-folder \"" + install + "\" --output-root \"" + out + "\" \"" + root + "\\Discs.psi\"");
+    SetEnvironmentVariableA("KV_TEST_DISC_SIZE", nullptr);
+    ASSERT_TRUE(started);
+    DWORD code = 1;
+    ASSERT_TRUE(builder.waitExit(kStart, &code));
+    ASSERT_EQ(code, 0u);
+    const std::string package = out + "\\Discs Setup\\";
+    for (const char* f : {"setup.exe", "autorun.inf", "data.tag", "file1.CAB"})
+        EXPECT_TRUE(exists(package + "Disc1\\" + f)) << f;
+    for (const char* f : {"data.tag", "file2.CAB"}) EXPECT_TRUE(exists(package + "Disc2\\" + f)) << f;
+    EXPECT_FALSE(exists(package + "Disc2\\setup.exe"));
+    ASSERT_FALSE(exists(package + "Disc3\\data.tag")) << "three discs: the disc size is off";
+    EXPECT_EQ(iniValue(package + "Disc1\\autorun.inf", "Autorun", "OPEN"), "setup.exe");
+
+    const auto insert = [&](const char* which, bool keepSetup) {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((drive + "\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string n = fd.cFileName;
+                // What setup holds open (its program, the cabinet it reads)
+                // stays: a real drive would fail reads of it instead.
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(keepSetup && n == "setup.exe"))
+                    DeleteFileA((drive + "\\" + n).c_str());
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        h = FindFirstFileA((package + which + "\\*").c_str(), &fd);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ASSERT_TRUE(CopyFileA((package + which + "\\" + fd.cFileName).c_str(),
+                                      (drive + "\\" + fd.cFileName).c_str(), FALSE));
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    };
+    insert("Disc1", false);
+    ASSERT_TRUE(setup_.start(drive + "\\setup.exe", drive));
+    HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "Please insert next disk...");
+    screenshot("disc-two-asked");
+    EXPECT_FALSE(exists(drive + "\\file2.CAB"));
+    insert("Disc2", true);
+    EXPECT_FALSE(exists(drive + "\\autorun.inf")) << "disc 1 is still in the drive";
+    click(child(box, IDOK));
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Discs."));
+    next();
+    ASSERT_TRUE(waitTitle("Start Copying Files"));
+    next();
+    ASSERT_TRUE(waitComplete());
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), readBytes(g_marker));
+    EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\big.dat") == big);
+    EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\more.dat") == more);
+    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root + "\\Discs.psi"));
+}
+
 TEST_F(WizardTest, AdvancedModeRunsThePlayerAndWaitsForIt) {
     app("Wizard Player");
     pkg_->pages("10000000000");
