@@ -27,22 +27,6 @@ constexpr const char* kNewIniFile = "NewFile.ini";
 
 int deleteItemMenu(HWND owner) { return popupMenu(owner, {pick("Delete Item", "Apagar Item")}); }
 
-const Caption kFolderCaptions[] = {
-    {IDC_FOLDER_PROGRAM_LABEL, "Program:", "Programa:"},
-    {IDC_FOLDER_DESCRIPTION_LABEL, "Description:", "Descri\xE7\xE3o:"},
-    {IDC_FOLDER_FOLDER_LABEL, "Folder:", "Pasta:"},
-    {IDC_FOLDER_SHOW_LABEL, "Show Window:", "Visualizar:"},
-    {IDC_FOLDER_STARTIN_LABEL, "Start in:", "Funcionando em:"},
-    {IDC_FOLDER_ADD, "Add", "Adicionar"},
-};
-
-const Caption kEnvironmentCaptions[] = {
-    {IDC_ENV_NAME_LABEL, "Name:", "Nome:"},
-    {IDC_ENV_VALUE_LABEL, "Value:", "Valor:"},
-    {IDC_ENV_TYPE_LABEL, "Type", "Tipo"},
-    {IDC_ENV_ADD, "Add", "Adicionar"},
-};
-
 const Caption kIniCaptions[] = {
     {IDC_INI_TARGET_LABEL, "Target:", "Alvo:"},
     {IDC_INI_SECTION_LABEL, "Section:", "Se\xE7\xE3o:"},
@@ -82,27 +66,82 @@ int shellIcon(HIMAGELIST list, const std::string& path) {
 
 }  // namespace
 
+// --- the rows pages ----------------------------------------------------------------
+
+CRowsPage::CRowsPage(const RowsShape& shape, project::Project& project)
+    : Page(shape.templateId), project_(project), shape_(shape) {}
+
+bool CRowsPage::onInit() {
+    Page::onInit();
+    applyCaptions(hwnd(), shape_.captions.data(), static_cast<int>(shape_.captions.size()));
+    SendMessageA(list(), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, shape_.listStyle);
+    std::vector<std::pair<const char*, int>> columns;
+    for (const RowsShape::Column& c : shape_.columns) columns.push_back({pick(c.english, c.portuguese), c.width});
+    addColumns(hwnd(), list(), columns);
+    initControls();
+    return true;
+}
+
+void CRowsPage::onActivate() {
+    if (!shown_) {
+        shown_ = true;
+        for (int row = 0; row < rowCount(); ++row) showRow(row);
+    }
+    refresh();
+}
+
+bool CRowsPage::onButtonClicked(int id) {
+    if (id != shape_.addId) return false;
+    add();
+    return true;
+}
+
+bool CRowsPage::onNotify(int id, NMHDR* header, LRESULT& result) {
+    if (id != shape_.listId) return false;
+    if (header->code != NM_RCLICK) return onListNotify(header);
+    // A row that cannot be removed here would have to be removed by editing
+    // the project file by hand. The shortcuts list shares the files page's
+    // menu; only Delete Item means something there.
+    const bool remove = shape_.filesMenu ? filesMenu(hwnd()) == kFilesMenuDelete : deleteItemMenu(hwnd()) == 1;
+    if (remove) deleteRow(selectedRow(list()));
+    result = TRUE;
+    return true;
+}
+
+void CRowsPage::deleteRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    eraseRow(row);
+    SendMessageA(list(), LVM_DELETEITEM, row, 0);
+    setChanged(true);
+}
+
 // --- folder and icons ------------------------------------------------------------
 
-CFolderPage::CFolderPage(project::Project& project) : Page(IDD_FOLDER_PAGE), project_(project) {}
+const RowsShape kFolderShape = {
+    IDD_FOLDER_PAGE, IDC_FOLDER_LIST, IDC_FOLDER_ADD, LVS_EX_FULLROWSELECT,
+    {{"Description", "Description", 200}, {"Folder", "Folder", 120}, {"Show", "Show", 120},
+     {"Run Command", "Run Command", 200}, {"Start in", "Start in", 200}},
+    {{IDC_FOLDER_PROGRAM_LABEL, "Program:", "Programa:"},
+     {IDC_FOLDER_DESCRIPTION_LABEL, "Description:", "Descri\xE7\xE3o:"},
+     {IDC_FOLDER_FOLDER_LABEL, "Folder:", "Pasta:"},
+     {IDC_FOLDER_SHOW_LABEL, "Show Window:", "Visualizar:"},
+     {IDC_FOLDER_STARTIN_LABEL, "Start in:", "Funcionando em:"},
+     {IDC_FOLDER_ADD, "Add", "Adicionar"}},
+    true,
+};
 
-bool CFolderPage::onInit() {
-    Page::onInit();
-    captions(hwnd(), kFolderCaptions);
-    HWND list = item(IDC_FOLDER_LIST);
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    addColumns(hwnd(), list,
-               {{"Description", 200}, {"Folder", 120}, {"Show", 120}, {"Run Command", 200}, {"Start in", 200}});
+CFolderPage::CFolderPage(project::Project& project) : CRowsPage(kFolderShape, project) {}
+
+void CFolderPage::initControls() {
     images_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 16);
     // The list owns the image list (it is not shared).
-    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
+    SendMessageA(list(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
     fillCombo(item(IDC_FOLDER_FOLDER), {"Programs Menu Folder", "Start Menu Folder", "Desktop Folder",
                                         "Startup Folder", "Active Desktop Folder", "Favorites Folder"});
     fillCombo(item(IDC_FOLDER_SHOW), {"Normal", "Minimized", "Maximized"});
     fillSpecifiers(item(IDC_FOLDER_STARTIN));
     setItemText(IDC_FOLDER_FILTER, "*.*");
     sendItem(IDC_FOLDER_DESCRIPTION, EM_LIMITTEXT, project::kValueSize - 1);
-    return true;
 }
 
 std::vector<std::string> CFolderPage::sources() const {
@@ -119,15 +158,16 @@ void CFolderPage::fillPrograms(const std::vector<std::string>& programs) {
     setItemText(IDC_FOLDER_PROGRAM, typed);
 }
 
-void CFolderPage::addRowFor(const project::Shortcut& s) {
-    addRow(item(IDC_FOLDER_LIST), {s.name, s.folder, s.show, s.target, s.startIn}, shellIcon(images_, s.target));
+int CFolderPage::rowCount() const { return static_cast<int>(project_.folder.shortcuts.size()); }
+
+void CFolderPage::showRow(int row) {
+    const project::Shortcut& s = project_.folder.shortcuts[static_cast<std::size_t>(row)];
+    addRow(list(), {s.name, s.folder, s.show, s.target, s.startIn}, shellIcon(images_, s.target));
 }
 
-void CFolderPage::onActivate() {
-    if (!shown_) {
-        shown_ = true;
-        for (const project::Shortcut& s : project_.folder.shortcuts) addRowFor(s);
-    }
+void CFolderPage::eraseRow(int row) { project_.folder.shortcuts.erase(project_.folder.shortcuts.begin() + row); }
+
+void CFolderPage::refresh() {
     std::vector<std::string> programs = sources();
     programs.push_back(platform().currentFolder() + "\\unsow.exe");
     fillPrograms(programs);
@@ -146,7 +186,7 @@ void CFolderPage::add() {
         return;
     }
     project_.folder.shortcuts.push_back(s);
-    addRowFor(s);
+    showRow(rowCount() - 1);
     setItemText(IDC_FOLDER_PROGRAM, "");
     setItemText(IDC_FOLDER_DESCRIPTION, "");
     sendItem(IDC_FOLDER_FOLDER, CB_SETCURSEL, static_cast<WPARAM>(-1));
@@ -159,12 +199,6 @@ void CFolderPage::checkStartIn() {
     if (startInAccepted(itemText(IDC_FOLDER_STARTIN))) return;
     tell(hwnd(), pick(kStartInNeedsSpecifier, kStartInNeedsSpecifierPt));
     setItemText(IDC_FOLDER_STARTIN, kInstallDir);
-}
-
-bool CFolderPage::onButtonClicked(int id) {
-    if (id != IDC_FOLDER_ADD) return false;
-    add();
-    return true;
 }
 
 bool CFolderPage::onPageCommand(int id, int code, HWND) {
@@ -183,72 +217,46 @@ bool CFolderPage::onPageCommand(int id, int code, HWND) {
     return false;
 }
 
-bool CFolderPage::onNotify(int id, NMHDR* header, LRESULT& result) {
-    if (id != IDC_FOLDER_LIST || header->code != NM_RCLICK) return false;
-    // The files page's menu; only Delete Item means something here.
-    if (filesMenu(hwnd()) == kFilesMenuDelete) deleteRow(selectedRow(item(IDC_FOLDER_LIST)));
-    result = TRUE;
-    return true;
-}
-
-void CFolderPage::deleteRow(int row) {
-    if (row < 0 || row >= static_cast<int>(project_.folder.shortcuts.size())) return;
-    project_.folder.shortcuts.erase(project_.folder.shortcuts.begin() + row);
-    sendItem(IDC_FOLDER_LIST, LVM_DELETEITEM, row);
-    setChanged(true);
-}
-
 // --- environment variables ----------------------------------------------------------
 
-CEnvironmentPage::CEnvironmentPage(project::Project& project) : Page(IDD_ENVIRONMENT_PAGE), project_(project) {}
+const RowsShape kEnvironmentShape = {
+    IDD_ENVIRONMENT_PAGE, IDC_ENV_LIST, IDC_ENV_ADD, LVS_EX_FULLROWSELECT,
+    {{"Name", "Nome", 170}, {"Value", "Valor", 170}, {"Type", "Tipo", 150}},
+    {{IDC_ENV_NAME_LABEL, "Name:", "Nome:"},
+     {IDC_ENV_VALUE_LABEL, "Value:", "Valor:"},
+     {IDC_ENV_TYPE_LABEL, "Type", "Tipo"},
+     {IDC_ENV_ADD, "Add", "Adicionar"}},
+    false,
+};
 
-bool CEnvironmentPage::onInit() {
-    Page::onInit();
-    captions(hwnd(), kEnvironmentCaptions);
-    HWND list = item(IDC_ENV_LIST);
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    addColumns(hwnd(), list, {{pick("Name", "Nome"), 170}, {pick("Value", "Valor"), 170}, {pick("Type", "Tipo"), 150}});
+CEnvironmentPage::CEnvironmentPage(project::Project& project) : CRowsPage(kEnvironmentShape, project) {}
+
+void CEnvironmentPage::initControls() {
     fillSpecifiers(item(IDC_ENV_VALUE));
     fillCombo(item(IDC_ENV_TYPE), {"System", "User"});
     sendItem(IDC_ENV_NAME, EM_LIMITTEXT, project::kValueSize - 1);
-    return true;
 }
 
-void CEnvironmentPage::onActivate() {
-    if (shown_) return;
-    shown_ = true;
-    for (const project::EnvVar& v : project_.envir.vars) addRow(item(IDC_ENV_LIST), {v.name, v.value, v.scope});
+int CEnvironmentPage::rowCount() const { return static_cast<int>(project_.envir.vars.size()); }
+
+void CEnvironmentPage::showRow(int row) {
+    const project::EnvVar& v = project_.envir.vars[static_cast<std::size_t>(row)];
+    addRow(list(), {v.name, v.value, v.scope});
 }
 
-bool CEnvironmentPage::onButtonClicked(int id) {
-    if (id != IDC_ENV_ADD) return false;
+void CEnvironmentPage::eraseRow(int row) { project_.envir.vars.erase(project_.envir.vars.begin() + row); }
+
+void CEnvironmentPage::add() {
     project::EnvVar v;
     v.name = itemText(IDC_ENV_NAME);
     v.value = project::cut(itemText(IDC_ENV_VALUE), project::kValueSize);
     v.scope = comboSelection(item(IDC_ENV_TYPE));
-    if (!v.complete()) return true;
+    if (!v.complete()) return;
     project_.envir.vars.push_back(v);
-    addRow(item(IDC_ENV_LIST), {v.name, v.value, v.scope});
+    showRow(rowCount() - 1);
     setItemText(IDC_ENV_NAME, "");
     setItemText(IDC_ENV_VALUE, "");
     sendItem(IDC_ENV_TYPE, CB_SETCURSEL, static_cast<WPARAM>(-1));
-    setChanged(true);
-    return true;
-}
-
-bool CEnvironmentPage::onNotify(int id, NMHDR* header, LRESULT& result) {
-    if (id != IDC_ENV_LIST || header->code != NM_RCLICK) return false;
-    // A row that cannot be removed here would have to be removed by editing
-    // the project file by hand.
-    if (deleteItemMenu(hwnd()) == 1) deleteRow(selectedRow(item(IDC_ENV_LIST)));
-    result = TRUE;
-    return true;
-}
-
-void CEnvironmentPage::deleteRow(int row) {
-    if (row < 0 || row >= static_cast<int>(project_.envir.vars.size())) return;
-    project_.envir.vars.erase(project_.envir.vars.begin() + row);
-    sendItem(IDC_ENV_LIST, LVM_DELETEITEM, row);
     setChanged(true);
 }
 
@@ -484,20 +492,19 @@ bool CRequirementsPage::onInit() {
 
 // --- registry files ---------------------------------------------------------------------
 
-CRegFilesPage::CRegFilesPage(project::Project& project) : Page(IDD_REGFILES_PAGE), project_(project) {}
+const RowsShape kRegFilesShape = {
+    IDD_REGFILES_PAGE, IDC_REGF_LIST, IDC_REGF_ADD, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES,
+    {{"File to open", "Arquivo", 310}},
+    {{IDC_REGF_HINT, "Files the compact setup opens after installing (ticked entries only):",
+      "Arquivos que a instala\xE7\xE3o compacta abre ap\xF3s instalar (somente os marcados):"}},
+    false,
+};
 
-bool CRegFilesPage::onInit() {
-    Page::onInit();
-    if (portuguese())
-        setItemText(IDC_REGF_HINT, "Arquivos que a instala\xE7\xE3o compacta abre ap\xF3s instalar (somente os marcados):");
-    HWND list = item(IDC_REGF_LIST);
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    addColumns(hwnd(), list, {{pick("File to open", "Arquivo"), 310}});
-    sendItem(IDC_REGF_PATH, CB_LIMITTEXT, project::kPathSize - 1);
-    return true;
-}
+CRegFilesPage::CRegFilesPage(project::Project& project) : CRowsPage(kRegFilesShape, project) {}
 
-void CRegFilesPage::onActivate() {
+void CRegFilesPage::initControls() { sendItem(IDC_REGF_PATH, CB_LIMITTEXT, project::kPathSize - 1); }
+
+void CRegFilesPage::refresh() {
     // The project's files, where they land, are the likely choices.
     HWND box = item(IDC_REGF_PATH);
     const std::string typed = itemText(IDC_REGF_PATH);
@@ -507,61 +514,45 @@ void CRegFilesPage::onActivate() {
         if (!path.empty()) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
     }
     setItemText(IDC_REGF_PATH, typed);
-    if (shown_) return;
-    shown_ = true;
+}
+
+int CRegFilesPage::rowCount() const { return static_cast<int>(project_.regFiles.entries.size()); }
+
+void CRegFilesPage::showRow(int row) {
+    const project::RegFile& f = project_.regFiles.entries[static_cast<std::size_t>(row)];
     filling_ = true;
-    for (const project::RegFile& f : project_.regFiles.entries) {
-        const int row = addRow(item(IDC_REGF_LIST), {f.path});
-        ListView_SetCheckState(item(IDC_REGF_LIST), row, project::isOn(f.open));
-    }
+    const int shown = addRow(list(), {f.path});
+    ListView_SetCheckState(list(), shown, project::isOn(f.open));
     filling_ = false;
 }
 
-bool CRegFilesPage::onButtonClicked(int id) {
-    if (id != IDC_REGF_ADD) return false;
+void CRegFilesPage::eraseRow(int row) { project_.regFiles.entries.erase(project_.regFiles.entries.begin() + row); }
+
+void CRegFilesPage::add() {
     const std::string path = itemText(IDC_REGF_PATH);
-    if (path.empty()) return true;
+    if (path.empty()) return;
     if (project_.regFiles.entries.size() >= static_cast<std::size_t>(project::kMaxRegFilesOpened)) {
         tell(hwnd(), kTooManyRegFiles);
-        return true;
+        return;
     }
     project_.regFiles.entries.push_back({"1", path});
-    filling_ = true;
-    const int row = addRow(item(IDC_REGF_LIST), {path});
-    ListView_SetCheckState(item(IDC_REGF_LIST), row, TRUE);
-    filling_ = false;
+    showRow(rowCount() - 1);
     setItemText(IDC_REGF_PATH, "");
     setChanged(true);
+}
+
+bool CRegFilesPage::onListNotify(NMHDR* header) {
+    if (header->code != LVN_ITEMCHANGED) return false;
+    if (filling_) return true;
+    auto& entries = project_.regFiles.entries;
+    const NMLISTVIEW* lv = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((lv->uChanged & LVIF_STATE) && lv->iItem >= 0 && lv->iItem < static_cast<int>(entries.size()) &&
+        ((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK)) {
+        entries[static_cast<std::size_t>(lv->iItem)].open =
+            project::flagText(ListView_GetCheckState(list(), lv->iItem) != 0);
+        setChanged(true);
+    }
     return true;
-}
-
-bool CRegFilesPage::onNotify(int id, NMHDR* header, LRESULT& result) {
-    if (id != IDC_REGF_LIST) return false;
-    auto& entries = project_.regFiles.entries;
-    if (header->code == LVN_ITEMCHANGED && !filling_) {
-        const NMLISTVIEW* lv = reinterpret_cast<const NMLISTVIEW*>(header);
-        if ((lv->uChanged & LVIF_STATE) && lv->iItem >= 0 && lv->iItem < static_cast<int>(entries.size()) &&
-            ((lv->uNewState ^ lv->uOldState) & LVIS_STATEIMAGEMASK)) {
-            entries[static_cast<std::size_t>(lv->iItem)].open =
-                project::flagText(ListView_GetCheckState(item(IDC_REGF_LIST), lv->iItem) != 0);
-            setChanged(true);
-        }
-        return true;
-    }
-    if (header->code == NM_RCLICK) {
-        if (deleteItemMenu(hwnd()) == 1) deleteRow(selectedRow(item(IDC_REGF_LIST)));
-        result = TRUE;
-        return true;
-    }
-    return false;
-}
-
-void CRegFilesPage::deleteRow(int row) {
-    auto& entries = project_.regFiles.entries;
-    if (row < 0 || row >= static_cast<int>(entries.size())) return;
-    entries.erase(entries.begin() + row);
-    sendItem(IDC_REGF_LIST, LVM_DELETEITEM, row);
-    setChanged(true);
 }
 
 }  // namespace kv::pages

@@ -2,7 +2,8 @@
 // environment variables (287), the INI files (137), the requirements (144)
 // and the registry files (177, the files the compact setup opens after
 // installing). Each edits its part of the project record in place; the
-// lists are its view, built when the page is first shown.
+// lists are its view, built when the page is first shown. The three list
+// pages are one shape (RowsShape) with a few handlers each.
 #pragma once
 
 #include <windows.h>
@@ -11,51 +12,92 @@
 #include <string>
 #include <vector>
 
+#include "builder/pages/page_helpers.h"
 #include "common/project.h"
 #include "ui/page.h"
 
 namespace kv::pages {
 
-class CFolderPage : public ui::Page {
+// The shape that the shortcut, environment and registry files pages share:
+// a list of rows over one list of the project, filled when the page is
+// first shown, an Add button, and a right click that offers Delete Item.
+struct RowsShape {
+    struct Column {
+        const char* english;
+        const char* portuguese;
+        int width;  // dialog units
+    };
+    int templateId;
+    int listId;
+    int addId;
+    DWORD listStyle;  // extended list-view style
+    std::vector<Column> columns;
+    std::vector<Caption> captions;
+    bool filesMenu;  // the right click opens the files page's menu, else "Delete Item" alone
+};
+
+class CRowsPage : public ui::Page {
 public:
-    explicit CFolderPage(project::Project& project);
     // The pop-up menu's Delete Item on row `row`.
     void deleteRow(int row);
 
 protected:
+    CRowsPage(const RowsShape& shape, project::Project& project);
+
     bool onInit() override;
     void onActivate() override;
     bool onButtonClicked(int id) override;
-    bool onPageCommand(int id, int code, HWND control) override;
     bool onNotify(int id, NMHDR* header, LRESULT& result) override;
+
+    HWND list() const { return item(shape_.listId); }
+    // What each page adds to the shape: its own controls, what it refreshes
+    // each time it is shown, its rows, Add, and other notes of its list.
+    virtual void initControls() {}
+    virtual void refresh() {}
+    virtual int rowCount() const = 0;
+    virtual void showRow(int row) = 0;  // appends the list row of the project's row `row`
+    virtual void eraseRow(int row) = 0;
+    virtual void add() = 0;
+    virtual bool onListNotify(NMHDR*) { return false; }
+
+    project::Project& project_;
+
+private:
+    const RowsShape& shape_;
+    bool shown_ = false;
+};
+
+class CFolderPage : public CRowsPage {
+public:
+    explicit CFolderPage(project::Project& project);
+
+protected:
+    void initControls() override;
+    void refresh() override;
+    int rowCount() const override;
+    void showRow(int row) override;
+    void eraseRow(int row) override;
+    void add() override;
+    bool onPageCommand(int id, int code, HWND control) override;
 
 private:
     std::vector<std::string> sources() const;
     void fillPrograms(const std::vector<std::string>& programs);
-    void addRowFor(const project::Shortcut& s);
-    void add();
     void checkStartIn();
 
-    project::Project& project_;
     HIMAGELIST images_ = nullptr;
-    bool shown_ = false;
 };
 
-class CEnvironmentPage : public ui::Page {
+class CEnvironmentPage : public CRowsPage {
 public:
     explicit CEnvironmentPage(project::Project& project);
-    // The pop-up menu's Delete Item on row `row`.
-    void deleteRow(int row);
 
 protected:
-    bool onInit() override;
-    void onActivate() override;
-    bool onButtonClicked(int id) override;
-    bool onNotify(int id, NMHDR* header, LRESULT& result) override;
-
-private:
-    project::Project& project_;
-    bool shown_ = false;
+    void initControls() override;
+    int rowCount() const override;
+    void showRow(int row) override;
+    void eraseRow(int row) override;
+    void add() override;
 };
 
 class CIniPage : public ui::Page {
@@ -97,21 +139,20 @@ protected:
     bool onInit() override;
 };
 
-class CRegFilesPage : public ui::Page {
+class CRegFilesPage : public CRowsPage {
 public:
     explicit CRegFilesPage(project::Project& project);
-    // The pop-up menu's Delete Item on row `row`.
-    void deleteRow(int row);
 
 protected:
-    bool onInit() override;
-    void onActivate() override;
-    bool onButtonClicked(int id) override;
-    bool onNotify(int id, NMHDR* header, LRESULT& result) override;
+    void initControls() override;
+    void refresh() override;
+    int rowCount() const override;
+    void showRow(int row) override;
+    void eraseRow(int row) override;
+    void add() override;
+    bool onListNotify(NMHDR* header) override;
 
 private:
-    project::Project& project_;
-    bool shown_ = false;
     bool filling_ = false;
 };
 
