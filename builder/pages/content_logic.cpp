@@ -135,6 +135,19 @@ DirectoryDrop planDirectoryDrop(const std::string& targetNode, const std::string
     return d;
 }
 
+std::size_t addPlannedEntries(project::Files& files, const std::vector<project::FileEntry>& entries,
+                              AddingProgress& progress, const std::function<void(const project::FileEntry&)>& shown) {
+    std::size_t added = 0;
+    for (const project::FileEntry& e : entries) {
+        if (progress.cancelled()) break;
+        if (files.add(e) != project::AddResult::Added) break;
+        ++added;
+        shown(e);
+        progress.held(files.entries.size());
+    }
+    return added;
+}
+
 std::string runtimeNode(const std::string& fullPath, const dirspec::BaseFolders& f) {
     // Longest folders first, as the order says: the system folder lies inside
     // the Windows folder, and both on the Windows disk.

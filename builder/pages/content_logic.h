@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,20 @@ struct DirectoryDrop {
 // beside `filesHeld` are skipped.
 DirectoryDrop planDirectoryDrop(const std::string& targetNode, const std::string& directory,
                                 const std::vector<std::string>& relativeFiles, std::size_t filesHeld);
+
+// What the window of a directory drop shows and answers while the files
+// are added: the files the project holds, and whether Cancel was clicked.
+class AddingProgress {
+public:
+    virtual ~AddingProgress() = default;
+    virtual void held(std::size_t files) = 0;
+    virtual bool cancelled() const = 0;
+};
+// Appends the planned entries in order, handing each one added to `shown`;
+// stops silently at the project's limit, and before the next entry once
+// Cancel was clicked. Returns how many were added.
+std::size_t addPlannedEntries(project::Files& files, const std::vector<project::FileEntry>& entries,
+                              AddingProgress& progress, const std::function<void(const project::FileEntry&)>& shown);
 
 // --- the new project's files ------------------------------------------------------
 // A runtime file's node path: the machine's folders replaced by group labels

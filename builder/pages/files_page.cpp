@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "builder/pages/content_logic.h"
 #include "builder/pages/content_pages.h"
@@ -106,6 +107,91 @@ private:
 
     std::string& name_;
     std::string& path_;
+};
+
+// The window of a directory drop (279), on a user-interface thread of its
+// own: the page's thread is busy scanning and adding, this window keeps
+// drawing its count and answers Cancel. The two threads share only single
+// aligned values, changed through the Interlocked functions.
+class CDropProgress : public ui::Dialog, public AddingProgress {
+public:
+    CDropProgress() : Dialog(IDD_DROP_PROGRESS) {}
+    ~CDropProgress() override { finish(); }
+
+    void start() { thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr); }
+    void found(std::size_t files) { InterlockedExchange(&found_, static_cast<LONG>(files)); }
+    void held(std::size_t files) override {
+        InterlockedExchange(&held_, static_cast<LONG>(files));
+        answerSentMessages();
+    }
+    bool cancelled() const override { return cancelled_ != 0; }
+    // Closes the window and waits until its thread has ended.
+    void finish() {
+        if (!thread_) return;
+        InterlockedExchange(&finished_, 1);
+        if (HWND w = reinterpret_cast<HWND>(InterlockedCompareExchangePointer(&window_, nullptr, nullptr)))
+            PostMessageA(w, kMsgFinished, 0, 0);
+        while (MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+            answerSentMessages();
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+
+protected:
+    bool onInit() override {
+        Animate_Open(item(IDC_DROP_ANIMATION), MAKEINTRESOURCEA(IDR_PAGES_AVI));
+        Animate_Play(item(IDC_DROP_ANIMATION), 0, -1, -1);
+        if (portuguese()) setItemText(IDCANCEL, "Cancelar");
+        showCount();
+        startTimer(kRefresh, 200);
+        InterlockedExchangePointer(&window_, hwnd());
+        // The adding may have ended before this window existed.
+        if (finished_) PostMessageA(hwnd(), kMsgFinished, 0, 0);
+        return true;
+    }
+    void onTimer(UINT_PTR) override { showCount(); }
+    bool onCommand(int id, int, HWND) override {
+        if (id != IDCANCEL) return false;
+        InterlockedExchange(&cancelled_, 1);
+        enableItem(IDCANCEL, false);
+        return true;
+    }
+    void onClose() override {}  // only the end of the adding closes it
+    bool onMessage(UINT msg, WPARAM, LPARAM, INT_PTR& result) override {
+        if (msg != kMsgFinished) return false;
+        InterlockedExchangePointer(&window_, nullptr);
+        end(IDOK);
+        result = TRUE;
+        return true;
+    }
+
+private:
+    static constexpr UINT kMsgFinished = WM_APP + 1;
+    static constexpr UINT_PTR kRefresh = 1;
+    // The window's thread may send to the page's windows (activation, focus)
+    // and waits for the answer: the busy page's thread answers such messages
+    // between files, and while it waits for the window to go.
+    static void answerSentMessages() {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    static DWORD WINAPI run(LPVOID self) {
+        static_cast<CDropProgress*>(self)->runModal(nullptr);
+        return 0;
+    }
+    void showCount() {
+        char text[120];
+        std::snprintf(text, sizeof text, pick("Please wait, adding files. (%i of %i)", "Aguarde, adicionando arquivos. (%i de %i)"),
+                      static_cast<int>(held_), static_cast<int>(found_));
+        setItemText(IDC_DROP_TEXT, text);
+    }
+
+    HANDLE thread_ = nullptr;
+    volatile LONG found_ = 0;
+    volatile LONG held_ = 0;
+    volatile LONG cancelled_ = 0;
+    volatile LONG finished_ = 0;
+    PVOID volatile window_ = nullptr;
 };
 
 }  // namespace
@@ -535,24 +621,30 @@ void CFilesPage::dropPaths(const std::vector<std::string>& paths, HTREEITEM targ
 
 void CFilesPage::dropDirectory(const std::string& directory, HTREEITEM target) {
     const std::string targetNode = target ? nodePathOf(target) : std::string();
-    const std::vector<std::string> found =
-        targetNode.empty() ? std::vector<std::string>() : scanDirectory(directory);
-    const DirectoryDrop drop = planDirectoryDrop(targetNode, directory, found, project_.files.entries.size());
-    if (drop.outcome == DropOutcome::OutsideGroups) {
+    if (planDirectoryDrop(targetNode, directory, {}, 0).outcome == DropOutcome::OutsideGroups) {
         tell(hwnd(), kChooseSpecifier);
         return;
     }
-    if (drop.outcome == DropOutcome::TooMany) {
-        tell(hwnd(), kTooManyFiles);
-        return;
+    {
+        CDropProgress progress;
+        progress.held(project_.files.entries.size());
+        progress.start();
+        const std::vector<std::string> found = scanDirectory(directory);
+        progress.found(found.size());
+        const DirectoryDrop drop = planDirectoryDrop(targetNode, directory, found, project_.files.entries.size());
+        if (drop.outcome == DropOutcome::TooMany) {
+            progress.finish();
+            tell(hwnd(), kTooManyFiles);
+            return;
+        }
+        HWND t = tree();
+        SendMessageA(t, WM_SETREDRAW, FALSE, 0);
+        FolderCache cache;
+        addPlannedEntries(project_.files, drop.entries, progress,
+                          [&](const project::FileEntry& e) { insertEntry(e, cache); });
+        TreeView_Expand(t, target, TVE_EXPAND);
+        SendMessageA(t, WM_SETREDRAW, TRUE, 0);
     }
-    HWND t = tree();
-    SendMessageA(t, WM_SETREDRAW, FALSE, 0);
-    FolderCache cache;
-    for (const project::FileEntry& e : drop.entries)
-        if (project_.files.add(e) == project::AddResult::Added) insertEntry(e, cache);
-    TreeView_Expand(t, target, TVE_EXPAND);
-    SendMessageA(t, WM_SETREDRAW, TRUE, 0);
     setChanged(true);
 }
 

@@ -12,6 +12,9 @@
 // Dialogs of the files page.
 #define IDD_FILE_PROPERTIES 348
 #define IDD_ASK_TEXT 281
+#define IDD_DROP_PROGRESS 279
+// The builder's animation (the AVI resource of kestrova.rc).
+#define IDR_PAGES_AVI 226
 
 // Files and components (133).
 #define IDC_FILES_EXPLORER 1001
@@ -32,6 +35,10 @@
 #define IDC_PROP_NAME 1001
 #define IDC_PROP_PATH 1002
 #define IDC_PROP_BROWSE 1003
+
+// The window of a directory drop (279).
+#define IDC_DROP_ANIMATION 1001
+#define IDC_DROP_TEXT 1002
 
 // The one-line question (281).
 #define IDC_ASK_LABEL 1001

@@ -83,6 +83,47 @@ TEST(ContentPages, DirectoryLimitsAndTargets) {
     }
 }
 
+// Cancel clicked while the file numbered `cancelAt` is added (-1: never).
+class CancelAt : public pages::AddingProgress {
+public:
+    explicit CancelAt(int cancelAt) : cancelAt_(cancelAt) {}
+    void held(std::size_t files) override { heldSeen.push_back(files); }
+    bool cancelled() const override { return cancelAt_ >= 0 && static_cast<int>(heldSeen.size()) > cancelAt_; }
+    std::vector<std::size_t> heldSeen;
+
+private:
+    int cancelAt_;
+};
+
+TEST(ContentPages, AddingADroppedDirectoryStopsAfterTheFileDuringWhichCancelWasClicked) {
+    struct Case {
+        int cancelAt;
+        std::size_t filesHeld;  // before the drop
+        std::size_t added;
+    };
+    const Case cases[] = {
+        {-1, 0, 5},   // never cancelled: all
+        {0, 0, 1},    // cancelled during the first file: that one stays
+        {2, 0, 3},    //
+        {-1, 997, 3}, // the project's limit ends it quietly
+    };
+    const auto plan = pages::planDirectoryDrop("Program Files\\", "C:\\d", numberedFiles(5), 0);
+    for (const Case& c : cases) {
+        Files files = filesWith({});
+        for (std::size_t i = 0; i < c.filesHeld; ++i) files.add({"x", "C:\\x", "Fonts Folder\\x" + std::to_string(i) + "\\"});
+        CancelAt progress(c.cancelAt);
+        std::vector<std::string> shown;
+        EXPECT_EQ(pages::addPlannedEntries(files, plan.entries, progress,
+                                           [&](const FileEntry& e) { shown.push_back(e.node); }),
+                  c.added)
+            << c.cancelAt;
+        ASSERT_EQ(shown.size(), c.added);
+        EXPECT_EQ(files.entries.size(), c.filesHeld + c.added);
+        EXPECT_EQ(shown.back(), "Program Files\\d\\f" + std::to_string(c.added - 1) + ".txt\\");
+        EXPECT_EQ(progress.heldSeen.back(), c.filesHeld + c.added);
+    }
+}
+
 TEST(ContentPages, SingleFilesStopAtTheThousandthFile) {
     Files f;
     for (int i = 0; i < project::kMaxFiles; ++i)

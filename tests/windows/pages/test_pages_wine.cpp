@@ -358,13 +358,14 @@ TEST_F(PagesWine, AThousandFilesDropAndLoadQuickly) {
     DeleteFileA(file.c_str());
     ASSERT_TRUE(project::saveProject(file, p));
 
+    // Loading: the project file read, then the files page shown.
+    const auto start = std::chrono::steady_clock::now();
     project::Project loaded;
     ASSERT_TRUE(project::openProject(file, loaded, project::UiLanguage::English));
     pages::CFilesPage page(loaded);
-    const auto start = std::chrono::steady_clock::now();
     show(page);
     const double loadMs = msSince(start);
-    std::printf("showing a loaded 1,000-file project: %.0f ms\n", loadMs);
+    std::printf("loading a 1,000-file project and showing its files page: %.0f ms\n", loadMs);
     EXPECT_EQ(TreeView_GetCount(page.item(IDC_FILES_TREE)), 11u + 1u + 1000u);
     EXPECT_FALSE(visible(page.item(IDC_FILES_MISSING_LABEL)));
 }
