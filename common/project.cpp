@@ -307,6 +307,11 @@ void saveProjectTo(Document& d, const Project& p) {
     if (!p.regValues.entries.empty() || d.hasSection(kRegValues)) saveRegValues(d, p.regValues);
     if (!p.extensions.entries.empty() || d.hasSection(kExtensions)) saveExtensions(d, p.extensions);
     if (!p.actions.entries.empty() || d.hasSection(kActions)) saveActions(d, p.actions);
+    // The update page: only a project that has update settings.
+    const Freshet& f = p.freshet;
+    if (!f.versionUrl.empty() || !f.patchUrl.empty() || !f.patchHash.empty() || !f.publisher.empty() ||
+        d.hasSection(kFreshet))
+        saveFreshet(d, f);
 }
 
 bool saveProject(const std::string& file, const Project& p) {

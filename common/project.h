@@ -226,7 +226,7 @@ struct Freshet {
     std::string publisher;
 };
 void loadFreshet(const profile::Document& d, Freshet& f);
-// No builder page writes it; the update page may: 2, 3, then 4.
+// Written by the update page's save: 2, 3, 4, then 5.
 void saveFreshet(profile::Document& d, const Freshet& f);
 
 // --- file groups ----------------------------------------------------------------
@@ -534,8 +534,9 @@ bool openProject(const std::string& file, Project& p, UiLanguage ui);
 // FILES), requirements, program folder, build settings, INI files, dialog
 // boxes, environment, splash windows and compact installation files (once
 // the project has them), registry files, registry values, file extensions
-// and custom actions (each when the project lists one or had the section);
-// one write of the file. Other sections and stale keys
+// and custom actions (each when the project lists one or had the section),
+// update settings (FRESHET, once any is set or the project had it); one
+// write of the file. Other sections and stale keys
 // are kept. False when the file cannot be written (it is then unchanged).
 void saveProjectTo(profile::Document& d, const Project& p);
 bool saveProject(const std::string& file, const Project& p);

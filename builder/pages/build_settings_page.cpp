@@ -4,6 +4,7 @@
 
 #include "builder/pages/build_settings_logic.h"
 #include "builder/pages/build_settings_resource.h"
+#include "builder/pages/picture_view.h"
 #include "builder/shell/shell_logic.h"
 #include "ui/help_view.h"
 
@@ -70,7 +71,7 @@ protected:
         ListView_SetItemState(item(IDC_BS_MEDIA), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         showing_ = false;
         enableFor(kMediaRows[row]);
-        showPicture();
+        showStylePicture();
     }
 
     bool onNotify(int id, NMHDR* header, LRESULT& result) override {
@@ -89,7 +90,7 @@ protected:
 
     bool onPageCommand(int id, int code, HWND) override {
         if (id == IDC_BS_STYLE && code == CBN_SELCHANGE) {
-            showPicture();
+            showStylePicture();
             return true;
         }
         return false;
@@ -109,18 +110,7 @@ private:
     }
 
     // The style's picture stretched to the frame.
-    void showPicture() {
-        RECT frame;
-        GetClientRect(item(IDC_BS_PICTURE), &frame);
-        HANDLE bitmap = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(stylePicture(itemText(IDC_BS_STYLE))),
-                                   IMAGE_BITMAP, frame.right, frame.bottom, 0);
-        HANDLE old = reinterpret_cast<HANDLE>(
-            SendDlgItemMessageA(hwnd(), IDC_BS_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-        if (old) DeleteObject(old);
-        // Which picture is up, readable from outside (the end-to-end test).
-        SetPropA(item(IDC_BS_PICTURE), "kv.picture",
-                 reinterpret_cast<HANDLE>(static_cast<INT_PTR>(stylePicture(itemText(IDC_BS_STYLE)))));
-    }
+    void showStylePicture() { showPicture(item(IDC_BS_PICTURE), stylePicture(itemText(IDC_BS_STYLE))); }
 
     project::Build& build_;
     bool showing_ = false;  // the page itself selects the stored type

@@ -7,5 +7,5 @@ target_link_libraries(kv_general_logic PUBLIC kv_common kv_platform)
 
 if(WIN32)
   add_library(kv_general_page STATIC general_page.cpp build_settings_page.cpp)
-  target_link_libraries(kv_general_page PUBLIC kv_general_logic kv_shell_logic kv_ui comctl32)
+  target_link_libraries(kv_general_page PUBLIC kv_general_logic kv_shell_logic kv_ui kv_picture_view comctl32)
 endif()

@@ -1,0 +1,32 @@
+// Control ids of the text and messages page (template 105), the ODBC
+// resources page (286) and the update page (107).
+#pragma once
+
+// Text and messages.
+#define IDC_TEXT_WINDOWS 1046
+#define IDC_TEXT_PREVIEW 1146
+#define IDC_TEXT_LIST 1047
+#define IDC_TEXT_WINDOWS_GROUP 1040
+#define IDC_TEXT_PREVIEW_GROUP 1041
+
+// ODBC resources.
+#define IDC_ODBC_LIST 1062
+#define IDC_ODBC_TEXT 1040
+#define IDC_ODBC_GROUP 1041
+#define IDC_ODBC_NOTE 1042
+
+// Update.
+#define IDC_UPDATE_EXPLANATION 1076
+#define IDC_UPDATE_NO 1008
+#define IDC_UPDATE_YES 1009
+#define IDC_UPDATE_VERSION_URL 1002
+#define IDC_UPDATE_PATCH_URL 1003
+#define IDC_UPDATE_HASH 1004
+#define IDC_UPDATE_HASH_BROWSE 1005
+#define IDC_UPDATE_CHECK 1063
+#define IDC_UPDATE_CONNECTION_GROUP 1040
+#define IDC_UPDATE_VERSION_LABEL 1041
+#define IDC_UPDATE_PATCH_LABEL 1042
+#define IDC_UPDATE_HASH_LABEL 1043
+#define IDC_UPDATE_HASH_NOTE 1044
+#define IDC_UPDATE_OPTIONS_GROUP 1045
