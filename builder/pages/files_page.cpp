@@ -38,9 +38,18 @@ const Caption kCaptions[] = {
      "cima do grupo desejado."},
 };
 
+const Caption kPropertyCaptions[] = {
+    {IDC_PROP_NAME_LABEL, "FileName:", "Arquivo:"},
+    {IDC_PROP_PATH_LABEL, "Path:", "Caminho:"},
+    kCancelCaption,
+};
+
 constexpr const char* kSelfRegisteredNeedsGroup =
     "You must choose 'Program Files' or 'Shared Dlls' or 'Windows Disk' to change this settings.";
 constexpr const char* kSelectFolder = "Please select a folder to insert a new directory";
+constexpr const char* kFolderNameCaption[] = {"Please enter folder name", "Digite o nome da pasta"};
+constexpr const char* kFolderNameLabel[] = {"Name:", "Nome:"};
+constexpr const char* kUrlCaption[] = {"Enter URL file to install...", "Digite a URL do arquivo a instalar..."};
 
 bool isDownload(const std::string& source) {
     return source.compare(0, 4, "http") == 0 || source.compare(0, 3, "ftp") == 0;
@@ -69,6 +78,7 @@ public:
 
 protected:
     bool onInit() override {
+        applyCaptions(hwnd(), kPropertyCaptions, sizeof kPropertyCaptions / sizeof kPropertyCaptions[0]);
         setItemText(IDC_PROP_NAME, name_);
         setItemText(IDC_PROP_PATH, path_);
         sendItem(IDC_PROP_PATH, EM_LIMITTEXT, project::kPathSize - 1);
@@ -141,7 +151,7 @@ protected:
     bool onInit() override {
         Animate_Open(item(IDC_DROP_ANIMATION), MAKEINTRESOURCEA(IDR_PAGES_AVI));
         Animate_Play(item(IDC_DROP_ANIMATION), 0, -1, -1);
-        if (portuguese()) setItemText(IDCANCEL, "Cancelar");
+        applyCaptions(hwnd(), &kCancelCaption, 1);
         showCount();
         startTimer(kRefresh, 200);
         InterlockedExchangePointer(&window_, hwnd());
@@ -504,7 +514,8 @@ void CFilesPage::addDirectory(HTREEITEM folder) {
         return;
     }
     std::string name;
-    if (!askText(hwnd(), "Please enter folder name", "Name:", name) || name.empty()) return;
+    const char* caption = pick(kFolderNameCaption[0], kFolderNameCaption[1]);
+    if (!askText(hwnd(), caption, pick(kFolderNameLabel[0], kFolderNameLabel[1]), name) || name.empty()) return;
     HTREEITEM added = insertNode(folder, name, kFolder, kClosedFolder);
     TreeView_Expand(tree(), folder, TVE_EXPAND);
     TreeView_SelectItem(tree(), added);
@@ -512,7 +523,7 @@ void CFilesPage::addDirectory(HTREEITEM folder) {
 
 void CFilesPage::addUrl(HTREEITEM it) {
     std::string text;
-    if (!askText(hwnd(), "Enter URL file to install...", "URL:", text) || text.empty()) return;
+    if (!askText(hwnd(), pick(kUrlCaption[0], kUrlCaption[1]), "URL:", text) || text.empty()) return;
     HTREEITEM folder = folderTarget(it);
     if (!folder) folder = groups_[1];
     const project::FileEntry e = urlEntryUnder(nodePathOf(folder), project::cut(withHttp(text), project::kPathSize));

@@ -109,6 +109,7 @@ protected:
     bool onInit() override {
         setCaption(caption_);
         setItemText(IDC_ASK_LABEL, label_);
+        applyCaptions(hwnd(), &kCancelCaption, 1);
         sendItem(IDC_ASK_TEXT, EM_LIMITTEXT, 259);
         focusItem(IDC_ASK_TEXT);
         return false;

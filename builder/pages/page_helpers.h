@@ -19,6 +19,8 @@ struct Caption {
 // Puts the Portuguese captions of `table` into `window` when the builder
 // speaks Portuguese.
 void applyCaptions(HWND window, const Caption* table, int count);
+// The Cancel button of the pages' small dialogs.
+constexpr Caption kCancelCaption = {IDCANCEL, "Cancel", "Cancelar"};
 bool portuguese();
 const char* pick(const char* english, const char* portuguese);
 
@@ -44,8 +46,8 @@ void fillSpecifiers(HWND combo);
 void fillCombo(HWND combo, const std::vector<const char*>& items);
 std::string comboSelection(HWND combo);
 
-// Asks for one line of text ("Please enter folder name", "Name:"); false
-// when cancelled.
+// Asks for one line of text (the caption and label as given, the Cancel
+// button in the builder's language); false when cancelled.
 bool askText(HWND owner, const char* caption, const char* label, std::string& text);
 
 // The error and information boxes of the pages.

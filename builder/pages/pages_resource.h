@@ -35,6 +35,8 @@
 #define IDC_PROP_NAME 1001
 #define IDC_PROP_PATH 1002
 #define IDC_PROP_BROWSE 1003
+#define IDC_PROP_NAME_LABEL 1004
+#define IDC_PROP_PATH_LABEL 1005
 
 // The window of a directory drop (279).
 #define IDC_DROP_ANIMATION 1001

@@ -25,6 +25,7 @@
 #include "builder/pages/general_resource.h"
 #include "builder/pages/list_pages.h"
 #include "builder/pages/pages_resource.h"
+#include "builder/shell/shell_logic.h"
 #include "common/profile.h"
 #include "common/project.h"
 #include "platform/win32/win32_platform.h"
@@ -63,6 +64,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         answers_[caption] = text;
     }
+    // The texts of the controls of the last dialog answered with `caption`,
+    // as it showed before the answer went in.
+    std::vector<std::string> seen(const std::string& caption) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_[caption];
+    }
     // The message boxes seen since the last call.
     std::vector<std::string> messages() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -97,6 +104,9 @@ private:
                     if (found == answers_.end()) continue;
                     reply = found->second;
                     answers_.erase(found);
+                    std::vector<std::string>& texts = seen_[text(w)];
+                    texts.clear();
+                    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) texts.push_back(text(c));
                 }
                 SendMessageA(GetDlgItem(w, IDC_ASK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(reply.c_str()));
                 PostMessageA(w, WM_COMMAND, IDOK, 0);
@@ -111,6 +121,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, std::string> answers_;
     std::vector<std::string> messages_;
+    std::map<std::string, std::vector<std::string>> seen_;
 };
 
 class PagesWine : public ::testing::Test {
@@ -434,6 +445,50 @@ TEST_F(PagesWine, GeneralPageNameAndCompanyRenameTheApplicationFolder) {
     typeAndLeave(g, IDC_GEN_NAME, "Writer");
     typeAndLeave(g, IDC_GEN_COMPANY, "");
     EXPECT_EQ(p.files.entries[0].node, "Program Files\\Zenith Labs\\Writer\\tool.exe\\");
+    EXPECT_TRUE(user_.messages().empty());
+    pages_.select(nullptr);
+}
+
+TEST_F(PagesWine, FileDialogsSpeakPortugueseWithTheMarkerFile) {
+    const std::string install = kRoot + "\\pt";
+    CreateDirectoryA(kRoot.c_str(), nullptr);
+    CreateDirectoryA(install.c_str(), nullptr);
+    writeFile(install + "\\morvane.txt", "");
+    writeFile(kRoot + "\\app.exe");
+    struct Restore {
+        ~Restore() { shell::state().portuguese = false; }
+    } restore;
+    shell::state().portuguese = shell::portugueseInterface(install);
+    ASSERT_TRUE(shell::state().portuguese);
+
+    project::Project p;
+    p.groups = project::defaultGroups();
+    p.files.add({"app.exe", kRoot + "\\app.exe", "Program Files\\app.exe\\"});
+    pages::CFilesPage page(p);
+    show(page);
+    HWND tree = page.item(IDC_FILES_TREE);
+    EXPECT_EQ(text(GetDlgItem(page.hwnd(), IDC_FILES_GROUPS_LABEL)), "Grupos");
+
+    TreeView_SelectItem(tree, findItem(tree, "Program Files"));
+    user_.answer("Digite o nome da pasta", "Docs");
+    page.runCommand(pages::CFilesPage::kAddDirectory);
+    EXPECT_EQ(user_.seen("Digite o nome da pasta"), (std::vector<std::string>{"Nome:", "", "OK", "Cancelar"}));
+    EXPECT_NE(findItem(tree, "Program Files\\Docs"), nullptr);
+
+    TreeView_SelectItem(tree, findItem(tree, "Program Files"));
+    user_.answer("Digite a URL do arquivo a instalar...", "example.com/a.zip");
+    page.runCommand(pages::CFilesPage::kAddUrl);
+    EXPECT_EQ(user_.seen("Digite a URL do arquivo a instalar..."),
+              (std::vector<std::string>{"URL:", "", "OK", "Cancelar"}));
+
+    // File Properties opens on a double click on a file; the answer goes
+    // into its path box (the same id as the question's text box).
+    TreeView_SelectItem(tree, findItem(tree, "Program Files\\app.exe"));
+    user_.answer("Kestrova", kRoot + "\\app.exe");
+    NMHDR click = {tree, IDC_FILES_TREE, static_cast<UINT>(NM_DBLCLK)};
+    SendMessageA(page.hwnd(), WM_NOTIFY, IDC_FILES_TREE, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(user_.seen("Kestrova"), (std::vector<std::string>{"Arquivo:", "app.exe", "Caminho:", kRoot + "\\app.exe",
+                                                                "...", "OK", "Cancelar"}));
     EXPECT_TRUE(user_.messages().empty());
     pages_.select(nullptr);
 }
