@@ -11,4 +11,8 @@ if(WIN32)
   add_library(kv_picture_view STATIC picture_view.cpp)
   target_include_directories(kv_picture_view PUBLIC ${KV_ROOT})
   target_link_libraries(kv_picture_view PUBLIC gdi32 user32)
+
+  add_library(kv_small_pages STATIC text_page.cpp odbc_page.cpp update_page.cpp)
+  target_link_libraries(kv_small_pages PUBLIC kv_small_pages_logic kv_picture_view kv_pages kv_shell_logic kv_ui
+    comctl32 comdlg32 advapi32)
 endif()

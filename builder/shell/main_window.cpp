@@ -8,6 +8,7 @@
 #include "builder/pages/build_settings_page.h"
 #include "builder/pages/general_page.h"
 #include "builder/pages/main_window_page.h"
+#include "builder/pages/small_pages.h"
 #include "builder/shell/dialog_entries.h"
 #include "builder/shell/resource.h"
 #include "builder/shell/small_dialogs.h"
@@ -157,6 +158,9 @@ void CMainWindow::createPages() {
         std::unique_ptr<ui::Page> page = p.templateId == IDD_PAGE_GENERAL          ? pages::createGeneralPage(project_)
                                          : p.templateId == IDD_PAGE_MAIN_WINDOW    ? pages::createMainWindowPage(project_)
                                          : p.templateId == IDD_PAGE_BUILD_SETTINGS ? pages::createBuildSettingsPage(project_)
+                                         : p.templateId == IDD_PAGE_TEXT           ? pages::createTextPage()
+                                         : p.templateId == IDD_PAGE_ODBC           ? pages::createOdbcPage()
+                                         : p.templateId == IDD_PAGE_UPDATE         ? pages::createUpdatePage(project_)
                                                                                    : pages::createContentPage(p.templateId, project_);
         if (!page) page.reset(new CPlaceholderPage(p.templateId, p.kind));
         host_.add(*page);
