@@ -7,6 +7,7 @@
 //
 //     kv_wizard_pictures <setup.exe> <wrenlet.exe> <folder for the shots>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,7 +113,16 @@ bool wizardPictures(const std::string& setupExe) {
     next();
     if (!page("Start Copying Files", "startcopying")) return false;
     next();
-    if (!page("Copying Files", "progress")) return false;
+    // The progress page once its bar has moved, so that it shows the copy at
+    // work (a fast copy may finish first: the page is taken as it is then).
+    if (!waitUntil([&] { return pageTitle(wizard) == "Copying Files"; }, kStep)) return fail("progress");
+    waitUntil(
+        [&] {
+            HWND bar = FindWindowExA(shownPage(wizard), nullptr, "msctls_progress32", nullptr);
+            return bar && SendMessageA(bar, PBM_GETPOS, 0, 0) > 0;
+        },
+        kStep);
+    if (!shoot(wizard, "progress")) return false;
     if (!waitUntil([&] { return text(child(wizard, 1031)) == "Finish"; }, kStart)) return fail("finish");
     if (!page("Kestrova Complete", "complete")) return false;
     HWND run = item(1014);
