@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 #include <atomic>
@@ -661,6 +662,179 @@ TEST_F(PagesWine, ShortcutsEnvironmentIniRequirementsAndRegistryFilesSaveWhatThe
         {"REGFILES", "CE1", "<Install Dir>\\notes.txt"},
     };
     for (const auto& w : want) EXPECT_EQ(d.get(w[0], w[1], 255), w[2]) << w[0] << " " << w[1];
+}
+
+// --- end to end: made through the pages, built, installed ----------------------
+
+std::string special(int csidl) {
+    char buf[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, buf, csidl, FALSE);
+    return buf;
+}
+
+std::string readText(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+std::string userEnvironment(const std::string& name) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
+    char buf[512] = "";
+    DWORD size = sizeof buf - 1;
+    const LONG rc = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? std::string(buf) : "<none>";
+}
+
+struct LinkRead {
+    bool loaded = false;
+    std::string target, workingDir;
+};
+
+LinkRead readLink(const std::string& path) {
+    LinkRead l;
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return l;
+    IPersistFile* file = nullptr;
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
+            char buf[MAX_PATH * 2] = "";
+            l.loaded = true;
+            link->GetPath(buf, sizeof buf, nullptr, SLGP_RAWPATH);
+            l.target = buf;
+            buf[0] = 0;
+            link->GetWorkingDirectory(buf, sizeof buf);
+            l.workingDir = buf;
+        }
+        file->Release();
+    }
+    link->Release();
+    return l;
+}
+
+// Runs a program in `folder` and waits for it; its exit code, -1 when it did
+// not start or did not end.
+int run(const std::string& exe, const std::string& arguments, const std::string& folder = kRoot) {
+    Program program;
+    DWORD code = 0;
+    if (!program.start(exe, folder, arguments) || !program.waitExit(120000, &code)) return -1;
+    return static_cast<int>(code);
+}
+
+TEST_F(PagesWine, ProjectMadeThroughThePagesInstallsItsFilesShortcutIniAndEnvironment) {
+    CoInitialize(nullptr);
+    const std::string tag = std::to_string(GetCurrentProcessId());
+    const std::string app = "Pages App " + tag, company = "Kv Pages Co " + tag;
+    const std::string ini = "kvpages-" + tag + ".ini", env = "KVPAGES_E2E_" + tag;
+    const std::string src = kRoot + "\\e2e", kestrova = kRoot + "\\kestrova";
+    for (const std::string& f : {kRoot, src, src + "\\" + company, src + "\\" + company + "\\" + app, kestrova})
+        CreateDirectoryA(f.c_str(), nullptr);
+    const std::string appSource = src + "\\" + company + "\\" + app + "\\app.exe";
+    writeFile(appSource, "the application");
+    writeFile(src + "\\" + company + "\\" + app + "\\readme.txt", "Read me.");
+    ASSERT_TRUE(CopyFileA(windowsPath(KV_HUSHRUN_EXE).c_str(), (kestrova + "\\hushrun.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(windowsPath(KV_UNSOW_EXE).c_str(), (kestrova + "\\unsow.exe").c_str(), FALSE));
+
+    project::Project p;
+    project::NewProject n;
+    n.name = app;
+    n.installFolder = kestrova;
+    project::newProjectDefaults(p, n, project::UiLanguage::English);
+    p.appInfo.company = company;
+    p.appInfo.destination = "<Program Files>\\" + company + "\\" + app + "\\";
+    p.build.style = "Silent Install";
+
+    // Files: the company's folder dropped onto Program Files.
+    pages::CFilesPage files(p);
+    show(files);
+    HWND tree = files.item(IDC_FILES_TREE);
+    dropAt(files.hwnd(), {src + "\\" + company}, pointOf(files.hwnd(), tree, findItem(tree, "Program Files")));
+    ASSERT_EQ(p.files.entries.size(), 2u);
+
+    // A shortcut to the program in the Programs menu, started in the install folder.
+    pages::CFolderPage folder(p);
+    show(folder);
+    HWND f = folder.hwnd();
+    choose(f, IDC_FOLDER_PROGRAM, appSource);
+    type(f, IDC_FOLDER_DESCRIPTION, app);
+    choose(f, IDC_FOLDER_FOLDER, "Programs Menu Folder");
+    choose(f, IDC_FOLDER_SHOW, "Normal");
+    press(f, IDC_FOLDER_ADD);
+    ASSERT_EQ(p.folder.shortcuts.size(), 2u);
+
+    // An INI entry in the Windows folder.
+    pages::CIniPage iniPage(p);
+    show(iniPage);
+    HWND i = iniPage.hwnd();
+    HWND iniTree = iniPage.item(IDC_INI_TREE);
+    TreeView_SelectItem(iniTree, TreeView_GetRoot(iniTree));
+    iniPage.createFile();
+    ASSERT_NE(TreeView_GetEditControl(iniTree), nullptr);
+    SetWindowTextA(TreeView_GetEditControl(iniTree), ini.c_str());
+    TreeView_EndEditLabelNow(iniTree, FALSE);
+    TreeView_SelectItem(iniTree, findItem(iniTree, "INI Files\\" + ini));
+    choose(i, IDC_INI_TARGET, "<Windows Directory>");
+    type(i, IDC_INI_SECTION, "Paths");
+    type(i, IDC_INI_KEYWORD, "Home");
+    type(i, IDC_INI_VALUE, "<Install Dir>");
+    press(i, IDC_INI_ADD);
+    ASSERT_EQ(p.ini.entries.size(), 1u);
+
+    // A user environment variable.
+    pages::CEnvironmentPage envPage(p);
+    show(envPage);
+    HWND e = envPage.hwnd();
+    type(e, IDC_ENV_NAME, env);
+    type(e, IDC_ENV_VALUE, "<Install Dir>\\bin");
+    choose(e, IDC_ENV_TYPE, "User");
+    press(e, IDC_ENV_ADD);
+    ASSERT_EQ(p.envir.vars.size(), 1u);
+    EXPECT_TRUE(user_.messages().empty());
+    pages_.select(nullptr);
+
+    const std::string psi = kRoot + "\\pages.psi", out = kRoot + "\\out";
+    DeleteFileA(psi.c_str());
+    CreateDirectoryA(out.c_str(), nullptr);
+    ASSERT_TRUE(project::saveProject(psi, p));
+    ASSERT_EQ(run(windowsPath(KV_BUILD_EXE),
+                  "--install-folder \"" + kestrova + "\" --output-root \"" + out + "\" \"" + psi + "\""),
+              0);
+    const std::string package = out + "\\pages Setup";
+    ASSERT_EQ(run(package + "\\setup.exe", "", package), 0);
+
+    const std::string dir = special(CSIDL_PROGRAM_FILES) + "\\" + company + "\\" + app;
+    const std::string group = special(CSIDL_PROGRAMS) + "\\" + app;
+    char windows[MAX_PATH] = "";
+    GetWindowsDirectoryA(windows, sizeof windows);
+    const std::string iniPath = std::string(windows) + "\\" + ini;
+    EXPECT_EQ(readText(dir + "\\app.exe"), "the application");
+    EXPECT_EQ(readText(dir + "\\readme.txt"), "Read me.");
+    const LinkRead link = readLink(group + "\\" + app + ".lnk");
+    ASSERT_TRUE(link.loaded) << group;
+    EXPECT_EQ(link.target, dir + "\\app.exe");
+    EXPECT_EQ(link.workingDir, dir);
+    EXPECT_TRUE(readLink(group + "\\Uninstall " + app + ".lnk").loaded);
+    char value[512] = "";
+    GetPrivateProfileStringA("Paths", "Home", "", value, sizeof value, iniPath.c_str());
+    EXPECT_EQ(std::string(value), dir);
+    EXPECT_EQ(userEnvironment(env), dir + "\\bin");
+
+    // The machine as it was: the uninstaller removes what setup made.
+    char system[MAX_PATH] = "";
+    GetSystemDirectoryA(system, sizeof system);
+    EXPECT_EQ(run(std::string(system) + "\\unsow.exe", "\"" + dir + "\\install.log\" /S"), 0);
+    EXPECT_EQ(readText(dir + "\\app.exe"), "<missing>");
+    CoUninitialize();
 }
 
 }  // namespace
