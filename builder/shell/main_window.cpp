@@ -6,6 +6,7 @@
 
 #include "builder/pages/content_pages.h"
 #include "builder/pages/build_settings_page.h"
+#include "builder/pages/dialog_boxes_page.h"
 #include "builder/pages/general_page.h"
 #include "builder/pages/main_window_page.h"
 #include "builder/pages/small_pages.h"
@@ -157,6 +158,7 @@ void CMainWindow::createPages() {
     for (const auto& p : pages) {
         std::unique_ptr<ui::Page> page = p.templateId == IDD_PAGE_GENERAL          ? pages::createGeneralPage(project_)
                                          : p.templateId == IDD_PAGE_MAIN_WINDOW    ? pages::createMainWindowPage(project_)
+                                         : p.templateId == IDD_PAGE_DIALOG_BOXES   ? pages::createDialogBoxesPage(project_)
                                          : p.templateId == IDD_PAGE_BUILD_SETTINGS ? pages::createBuildSettingsPage(project_)
                                          : p.templateId == IDD_PAGE_TEXT           ? pages::createTextPage()
                                          : p.templateId == IDD_PAGE_ODBC           ? pages::createOdbcPage()

@@ -1,8 +1,14 @@
 // The appearance pages' rules: the splash window dialog's enabling, its
 // opening defaults and what its OK stores; the file dialogs' filters; the
-// project save of the splash windows and the compact installation files.
+// dialog boxes page's rows, file box, notes and restart greying; the project
+// save of the dialog boxes, the splash windows and the compact installation
+// files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "builder/pages/dialog_boxes_logic.h"
+#include "builder/pages/dialog_boxes_resource.h"
 #include "builder/pages/main_window_page_resource.h"
 #include "builder/pages/splash_dialog_logic.h"
 #include "common/profile.h"
@@ -277,6 +283,182 @@ TEST_F(AppearanceSave, SplashAndSetupTypeAreWrittenOnceAProjectHasThem) {
     p.setupType.names.clear();
     project::saveProjectTo(configured, p);
     EXPECT_EQ(configured.get(project::kSetupType, "TOTAL"), "0");
+}
+
+}  // namespace kv::test
+
+namespace kv::test {
+
+using pages::kDialogRows;
+using pages::kDialogRowTable;
+
+TEST(DialogBoxesPage, TenRowsInTheirOrderWithTheirProperties) {
+    const struct {
+        const char* label;
+        const char* name;
+        std::vector<int> controls;
+        bool fileBox;
+        const char* filter;
+    } rows[kDialogRows] = {
+        {"Welcome Message", "WELCOME", {IDC_DB_FILE, IDC_DB_BROWSE}, true, "BMP Files (*.bmp)|*.bmp |"},
+        {"License Agreement", "LICENSE", {IDC_DB_FILE, IDC_DB_BROWSE}, true, "Text Files (*.txt)|*.txt |"},
+        {"Readme Information", "README", {IDC_DB_FILE, IDC_DB_BROWSE}, true, "Text Files (*.txt)|*.txt |"},
+        {"User Information", "USER", {IDC_DB_INFORMATION_TYPE, IDC_DB_NAME_AND_COMPANY}, false, nullptr},
+        {"Destination Location", "DESTINATION", {}, false, nullptr},
+        {"Setup Type", "SETUP", {IDC_DB_CONFIGURE_TYPES}, false, nullptr},
+        {"Select Program Folder", "FOLDER", {IDC_DB_FILE}, true, nullptr},
+        {"Start Copying Files", "START", {}, false, nullptr},
+        {"Progress Indicator", "PROGRESS", {}, false, nullptr},
+        {"Setup Complete",
+         "COMPLETE",
+         {IDC_DB_RESTART_LABEL, IDC_DB_RESTART_YES, IDC_DB_RESTART_NO, IDC_DB_SHOW_README_OPTION,
+          IDC_DB_SHOW_PROGRAM_OPTION, IDC_DB_RUN_PROGRAM, IDC_DB_RUN_README},
+         false,
+         nullptr},
+    };
+    for (int i = 0; i < kDialogRows; ++i) {
+        EXPECT_STREQ(kDialogRowTable[i].label, rows[i].label) << i;
+        EXPECT_STREQ(kDialogRowTable[i].name, rows[i].name) << i;
+        EXPECT_EQ(pages::rowTitle(i), std::string(rows[i].label) + " Dialog");
+        EXPECT_EQ(pages::rowControls(i), rows[i].controls) << rows[i].label;
+        EXPECT_EQ(pages::rowHasFileBox(i), rows[i].fileBox) << rows[i].label;
+        if (rows[i].filter)
+            EXPECT_STREQ(pages::rowBrowseFilter(i), rows[i].filter) << rows[i].label;
+        else
+            EXPECT_EQ(pages::rowBrowseFilter(i), nullptr) << rows[i].label;
+        // Every control a row shows is one the page hides for the others.
+        for (int id : rows[i].controls)
+            EXPECT_NE(std::find(pages::kRowSpecificControls.begin(), pages::kRowSpecificControls.end(), id),
+                      pages::kRowSpecificControls.end())
+                << id;
+    }
+    EXPECT_TRUE(pages::rowControls(-1).empty());
+    EXPECT_TRUE(pages::rowControls(kDialogRows).empty());
+}
+
+TEST(DialogBoxesPage, InformationTextsInEnglishAndPortuguese) {
+    const struct {
+        int row;
+        const char* english;
+        const char* portuguese;
+    } texts[] = {
+        {0, "Click browse to select Left Bitmap.", "Para selecionar o bitmap lateral, clique Procurar"},
+        {2, "Enter the file name of the text file to be displayed in the Readme dialog.",
+         "Entre o nome do arquivo teto que sera visualizado na janela Readme"},
+        {3, "Choose what type of the information the user should enter for this installation.",
+         "Escolha o tipo de informa\xE7\xE3o que o usu\xE1rio deve escolher durante a instala\xE7\xE3o."},
+        {5, "There is no settings for this item.", "N\xE3o \xE9 necessario configurar este item."},
+        {6, "Enter the default program folder:", "Entre com a pasta padr\xE3o do programa:"},
+        {8, "There is no settings for this item.", "N\xE3o \xE9 necessario configurar este item."},
+        {9, "Please choose the options:", "Selecione:"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_STREQ(kDialogRowTable[t.row].english, t.english) << t.row;
+        EXPECT_STREQ(kDialogRowTable[t.row].portuguese, t.portuguese) << t.row;
+    }
+}
+
+TEST(DialogBoxesPage, FileBoxShowsAndEditsTheRowsField) {
+    project::Dialog d;
+    d.leftImage = "C:\\art\\left.bmp";
+    d.ds[0] = "C:\\docs\\license.txt";
+    d.ds[1] = "C:\\docs\\readme.txt";
+    d.ds[2] = "kept 3";
+    d.ds[4] = "kept 5";
+    EXPECT_EQ(pages::fileBoxText(d, 0, "Tally"), "C:\\art\\left.bmp");
+    EXPECT_EQ(pages::fileBoxText(d, 1, "Tally"), "C:\\docs\\license.txt");
+    EXPECT_EQ(pages::fileBoxText(d, 2, "Tally"), "C:\\docs\\readme.txt");
+    // An empty program folder shows the project name and stays empty.
+    EXPECT_EQ(pages::fileBoxText(d, 6, "Tally"), "Tally");
+    EXPECT_EQ(d.ds[3], "");
+    EXPECT_EQ(pages::fileBoxText(d, 4, "Tally"), "");
+
+    pages::storeFileBox(d, 6, "Tally Tools");
+    EXPECT_EQ(d.ds[3], "Tally Tools");
+    EXPECT_EQ(pages::fileBoxText(d, 6, "Tally"), "Tally Tools");
+    pages::storeFileBox(d, 1, "");  // a cancelled Browse empties DS1
+    EXPECT_EQ(d.ds[0], "");
+    pages::storeFileBox(d, 0, "C:\\art\\other.bmp");
+    EXPECT_EQ(d.leftImage, "C:\\art\\other.bmp");
+    pages::storeFileBox(d, 2, std::string(300, 'r'));
+    EXPECT_EQ(d.ds[1].size(), 254u);  // a path is kept as the builder reads it back
+    // Rows without a box change nothing; DS3 and DS5 are only kept.
+    for (int row : {3, 4, 5, 7, 8, 9, -1, 10}) pages::storeFileBox(d, row, "typed");
+    EXPECT_EQ(d.ds[2], "kept 3");
+    EXPECT_EQ(d.ds[4], "kept 5");
+    EXPECT_EQ(d.ds[3], "Tally Tools");
+}
+
+TEST(DialogBoxesPage, StretchNotesForOtherPictureSizes) {
+    const std::string banner = "Note:\nKestrova will stretch this image to fit in setup window.\nDefault resolution is: 85x55";
+    const std::string left = "Note:\nKestrova will stretch this image to fit in setup window.\nDefault resolution is: 161x301";
+    EXPECT_EQ(pages::stretchNote({200, 100}, pages::kBannerSize), banner);
+    EXPECT_EQ(pages::stretchNote({85, 56}, pages::kBannerSize), banner);
+    EXPECT_EQ(pages::stretchNote({85, 55}, pages::kBannerSize), "");
+    EXPECT_EQ(pages::stretchNote({0, 0}, pages::kBannerSize), "");  // not a picture: no note
+    EXPECT_EQ(pages::stretchNote({161, 300}, pages::kLeftBitmapSize), left);
+    EXPECT_EQ(pages::stretchNote({161, 301}, pages::kLeftBitmapSize), "");
+}
+
+TEST(DialogBoxesPage, RestartGreysTheThreeOfferingBoxes) {
+    EXPECT_EQ(pages::kGreyedByRestart,
+              (std::vector<int>{IDC_DB_SHOW_README_OPTION, IDC_DB_SHOW_PROGRAM_OPTION, IDC_DB_RUN_PROGRAM}));
+    EXPECT_STREQ(pages::readmeNote(false),
+                 "To this feature work, you need to add a file called README.TXT in components and files.");
+    EXPECT_STREQ(pages::readmeNote(true),
+                 "Voc\xEA precisa adicionar um arquivo chamado README.TXT em 'Componentes e Diretorios' para que este "
+                 "comando funcione corretamente.");
+}
+
+TEST(DialogBoxesPage, CompactInstallationFilesAreChosenOnce) {
+    project::SetupType s;
+    EXPECT_TRUE(pages::chooseSetupTypeFile(s, "tally.exe"));
+    EXPECT_TRUE(pages::chooseSetupTypeFile(s, "readme.txt"));
+    EXPECT_FALSE(pages::chooseSetupTypeFile(s, "tally.exe"));
+    EXPECT_FALSE(pages::chooseSetupTypeFile(s, ""));
+    EXPECT_EQ(s.names, (std::vector<std::string>{"tally.exe", "readme.txt"}));
+}
+
+// New-project defaults, then the page's ticks and restart choice, saved in
+// the order the setup engines and the builder read them back.
+TEST_F(AppearanceSave, DialogBoxesDefaultsAndSaveOrder) {
+    project::Project p;
+    project::NewProject n;
+    n.name = "Tally";
+    project::newProjectDefaults(p, n, project::UiLanguage::English);
+    profile::Document fresh;
+    project::saveDialog(fresh, p.dialog);
+    EXPECT_EQ(fresh.text(),
+              "[DIALOG]\r\n0=1\r\n1=1\r\n2=0\r\n3=0\r\n4=1\r\n5=0\r\n6=1\r\n7=0\r\n8=1\r\n9=1\r\n10=0\r\n"
+              "DS1=\r\nDS2=\r\nDS3=\r\nDS4=\r\nDS5=\r\nUSER1=1\r\nCOMPLETE1=0\r\nCOMPLETE2=1\r\nCOMPLETE3=0\r\n"
+              "COMPLETE4=0\r\nCOMPLETE5=0\r\nCOMPLETE6=0\r\n"
+              "[MAINWINDOW]\r\nTopImageS=1\r\nTopImage=\r\nLeftImage=\r\n");
+
+    // Restart Yes with the three greyed boxes still ticked, a banner.
+    p.dialog.page[9] = "0";
+    p.dialog.page[2] = "1";
+    p.dialog.setRestart(true);
+    p.dialog.complete[2] = p.dialog.complete[3] = p.dialog.complete[5] = "1";
+    pages::storeFileBox(p.dialog, 1, "C:\\docs\\license.txt");
+    p.dialog.topImageS = "0";
+    p.dialog.topImage = "C:\\art\\banner.bmp";
+    profile::Document saved;
+    project::saveProjectTo(saved, p);
+    EXPECT_EQ(saved.get(project::kDialog, "9"), "0");
+    EXPECT_EQ(saved.get(project::kDialog, "10"), "0");
+    EXPECT_EQ(saved.get(project::kDialog, "DS1"), "C:\\docs\\license.txt");
+    for (const char* k : {"COMPLETE1", "COMPLETE3", "COMPLETE4", "COMPLETE6"})
+        EXPECT_EQ(saved.get(project::kDialog, k), "1") << k;
+    for (const char* k : {"COMPLETE2", "COMPLETE5"}) EXPECT_EQ(saved.get(project::kDialog, k), "0") << k;
+    // The dialog boxes page is saved after the main window page: its images stay.
+    EXPECT_EQ(saved.get(project::kMainWindow, "TopImageS"), "0");
+    EXPECT_EQ(saved.get(project::kMainWindow, "TopImage"), "C:\\art\\banner.bmp");
+    // The setup engine reads the rows as the page saved them.
+    project::Dialog engine;
+    project::loadDialog(saved, engine, project::Reader::Engine);
+    EXPECT_TRUE(engine.enginePageOn(2));
+    EXPECT_FALSE(engine.enginePageOn(10));
+    EXPECT_TRUE(engine.engineComplete(1));
 }
 
 }  // namespace kv::test

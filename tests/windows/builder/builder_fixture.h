@@ -222,6 +222,20 @@ inline std::vector<std::string> comboItems(HWND combo) {
     return items;
 }
 
+// The items of a list box of the builder, read wide for the same reason.
+inline std::vector<std::string> listItems(HWND list) {
+    std::vector<std::string> items;
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        wchar_t buf[300] = L"";
+        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 300) SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf));
+        char narrow[600] = "";
+        WideCharToMultiByte(CP_ACP, 0, buf, -1, narrow, sizeof narrow, nullptr, nullptr);
+        items.push_back(narrow);
+    }
+    return items;
+}
+
 // One section of a project file, from its header to the next one.
 inline std::string section(const std::string& file, const std::string& name) {
     const std::size_t at = file.find("[" + name + "]\r\n");
