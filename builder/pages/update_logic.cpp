@@ -28,21 +28,23 @@ bool usesFreshet(const project::Files& files) {
     return false;
 }
 
-std::string freshetNode(const std::string& destination) {
-    std::string folder = project::dropTrailingBackslash(destination);
+std::string freshetNode(const project::AppInfo& app) {
+    std::string folder = project::dropTrailingBackslash(app.destination);
     // "<Program Files>\..." -> "Program Files\...": the group's own label.
     const std::size_t close = folder.find('>');
     if (!folder.empty() && folder[0] == '<' && close != std::string::npos)
         folder = folder.substr(1, close - 1) + folder.substr(close + 1);
+    else
+        folder = std::string("Program Files\\") + app.company + "\\" + app.name;
     return folder + "\\" + kFreshetExe + "\\";
 }
 
-bool addFreshet(project::Files& files, const std::string& installFolder, const std::string& destination) {
+bool addFreshet(project::Files& files, const std::string& installFolder, const project::AppInfo& app) {
     if (usesFreshet(files)) return true;
     project::FileEntry e;
     e.name = kFreshetExe;
     e.source = installFolder + "\\" + kFreshetExe;
-    e.node = freshetNode(destination);
+    e.node = freshetNode(app);
     return files.add(e) == project::AddResult::Added;
 }
 

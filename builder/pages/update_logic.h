@@ -20,12 +20,14 @@ bool usesFreshet(const project::Files& files);
 // The node path of the update client in the application's folder: the
 // destination with its directory specifier written as the group's label,
 // "<Program Files>\Acme\Tally" -> "Program Files\Acme\Tally\freshet.exe\".
-std::string freshetNode(const std::string& destination);
+// A destination that does not begin with a specifier (a project written by
+// hand) gives the default application folder, Program Files\company\name.
+std::string freshetNode(const project::AppInfo& app);
 
 // Adds the update client (the builder's own copy, `installFolder`\freshet.exe)
 // to the application's folder unless the files hold it already. False when
 // it is missing and the project cannot take one more file.
-bool addFreshet(project::Files& files, const std::string& installFolder, const std::string& destination);
+bool addFreshet(project::Files& files, const std::string& installFolder, const project::AppInfo& app);
 // Removes every entry of the update client; the number removed.
 int removeFreshet(project::Files& files);
 

@@ -78,7 +78,7 @@ private:
 
     void choose(bool use) {
         if (use == usesFreshet(project_.files)) return showChoice(use);
-        if (use && !addFreshet(project_.files, shell::state().installFolder, project_.appInfo.destination)) {
+        if (use && !addFreshet(project_.files, shell::state().installFolder, project_.appInfo)) {
             tell(hwnd(), pick("The project holds the largest number of files it can take: freshet.exe cannot be "
                               "added.",
                               "O projeto j\xE1 tem o n\xFAmero m\xE1ximo de arquivos: freshet.exe n\xE3o pode ser "

@@ -128,6 +128,14 @@ TEST(UpdatePage, TheChoiceIsTheUpdateClientAmongTheFiles) {
     EXPECT_FALSE(usesFreshet(project::Files()));
 }
 
+project::AppInfo app(const char* destination) {
+    project::AppInfo a;
+    a.name = "Tally";
+    a.company = "Acme";
+    a.destination = destination;
+    return a;
+}
+
 TEST(UpdatePage, TheClientGoesIntoTheApplicationFolder) {
     const struct {
         const char* destination;
@@ -137,20 +145,23 @@ TEST(UpdatePage, TheClientGoesIntoTheApplicationFolder) {
         {"<Program Files>\\Acme\\Tally\\", "Program Files\\Acme\\Tally\\freshet.exe\\"},
         {"<Windows Disk>\\Tools", "Windows Disk\\Tools\\freshet.exe\\"},
         {"<Program Files>", "Program Files\\freshet.exe\\"},
+        // No specifier: the default application folder.
+        {"", "Program Files\\Acme\\Tally\\freshet.exe\\"},
+        {"C:\\Tally", "Program Files\\Acme\\Tally\\freshet.exe\\"},
     };
-    for (const auto& c : cases) EXPECT_EQ(freshetNode(c.destination), c.node) << c.destination;
+    for (const auto& c : cases) EXPECT_EQ(freshetNode(app(c.destination)), c.node) << c.destination;
 }
 
 TEST(UpdatePage, UseAddsTheClientOnceAndDoNotUseRemovesEveryCopy) {
     project::Files files;
     files.entries.push_back(entry("tally.exe", "Program Files\\Acme\\Tally\\tally.exe\\"));
-    ASSERT_TRUE(addFreshet(files, "C:\\Kestrova", "<Program Files>\\Acme\\Tally"));
+    ASSERT_TRUE(addFreshet(files, "C:\\Kestrova", app("<Program Files>\\Acme\\Tally")));
     ASSERT_EQ(files.entries.size(), 2u);
     EXPECT_EQ(files.entries[1].name, "freshet.exe");
     EXPECT_EQ(files.entries[1].source, "C:\\Kestrova\\freshet.exe");
     EXPECT_EQ(files.entries[1].node, "Program Files\\Acme\\Tally\\freshet.exe\\");
     EXPECT_TRUE(files.heldFile);
-    EXPECT_TRUE(addFreshet(files, "C:\\Kestrova", "<Program Files>\\Acme\\Tally"));
+    EXPECT_TRUE(addFreshet(files, "C:\\Kestrova", app("<Program Files>\\Acme\\Tally")));
     EXPECT_EQ(files.entries.size(), 2u);
 
     files.entries.push_back(entry("FRESHET.EXE", "Program Files\\Acme\\Tally\\old\\FRESHET.EXE\\"));
@@ -163,7 +174,7 @@ TEST(UpdatePage, UseAddsTheClientOnceAndDoNotUseRemovesEveryCopy) {
 TEST(UpdatePage, AFullProjectTakesNoUpdateClient) {
     project::Files files;
     for (int i = 0; i < project::kMaxFiles; ++i) files.entries.push_back(entry("f", "Program Files\\f\\"));
-    EXPECT_FALSE(addFreshet(files, "C:\\Kestrova", "<Program Files>\\Acme\\Tally"));
+    EXPECT_FALSE(addFreshet(files, "C:\\Kestrova", app("<Program Files>\\Acme\\Tally")));
     EXPECT_FALSE(usesFreshet(files));
 }
 
