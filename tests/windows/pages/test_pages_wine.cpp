@@ -515,6 +515,23 @@ void leave(HWND page, int id, WORD code) {
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
+// Create INI File on the root, the name typed into the label editor.
+void createIniFile(pages::CIniPage& page, const std::string& name) {
+    HWND tree = page.item(IDC_INI_TREE);
+    TreeView_SelectItem(tree, TreeView_GetRoot(tree));
+    page.createFile();
+    ASSERT_NE(TreeView_GetEditControl(tree), nullptr);
+    SetWindowTextA(TreeView_GetEditControl(tree), name.c_str());
+    TreeView_EndEditLabelNow(tree, FALSE);
+}
+
+void addIniEntry(HWND page, const std::string& section, const std::string& key, const std::string& value) {
+    type(page, IDC_INI_SECTION, section);
+    type(page, IDC_INI_KEYWORD, key);
+    type(page, IDC_INI_VALUE, value);
+    press(page, IDC_INI_ADD);
+}
+
 TEST_F(PagesWine, ShortcutsEnvironmentIniRequirementsAndRegistryFilesSaveWhatTheyShow) {
     CreateDirectoryA(kRoot.c_str(), nullptr);
     project::Project p;
@@ -580,22 +597,13 @@ TEST_F(PagesWine, ShortcutsEnvironmentIniRequirementsAndRegistryFilesSaveWhatThe
     press(i, IDC_INI_ADD);
     EXPECT_EQ(user_.messages(), std::vector<std::string>{"Please create a INI File first"});
     HWND iniTree = ini.item(IDC_INI_TREE);
-    TreeView_SelectItem(iniTree, TreeView_GetRoot(iniTree));
-    ini.createFile();
-    ASSERT_NE(TreeView_GetEditControl(iniTree), nullptr);
-    SetWindowTextA(TreeView_GetEditControl(iniTree), "tool.ini");
-    TreeView_EndEditLabelNow(iniTree, FALSE);
+    createIniFile(ini, "tool.ini");
     EXPECT_EQ(text(ini.item(IDC_INI_TARGET)), "<Install Dir>");
     TreeView_SelectItem(iniTree, TreeView_GetRoot(iniTree));
     press(i, IDC_INI_ADD);
     EXPECT_EQ(user_.messages(), std::vector<std::string>{"Please choose a valid INI file"});
     TreeView_SelectItem(iniTree, findItem(iniTree, "INI Files\\tool.ini"));
-    for (const char* key : {"Path", "Mode"}) {
-        type(i, IDC_INI_SECTION, "Settings");
-        type(i, IDC_INI_KEYWORD, key);
-        type(i, IDC_INI_VALUE, "<Install Dir>");
-        press(i, IDC_INI_ADD);
-    }
+    for (const char* key : {"Path", "Mode"}) addIniEntry(i, "Settings", key, "<Install Dir>");
     EXPECT_NE(findItem(iniTree, "INI Files\\tool.ini\\[Settings] Mode=<Install Dir>"), nullptr);
     // The file's target moves every entry of it.
     TreeView_SelectItem(iniTree, findItem(iniTree, "INI Files\\tool.ini"));
@@ -777,17 +785,10 @@ TEST_F(PagesWine, ProjectMadeThroughThePagesInstallsItsFilesShortcutIniAndEnviro
     show(iniPage);
     HWND i = iniPage.hwnd();
     HWND iniTree = iniPage.item(IDC_INI_TREE);
-    TreeView_SelectItem(iniTree, TreeView_GetRoot(iniTree));
-    iniPage.createFile();
-    ASSERT_NE(TreeView_GetEditControl(iniTree), nullptr);
-    SetWindowTextA(TreeView_GetEditControl(iniTree), ini.c_str());
-    TreeView_EndEditLabelNow(iniTree, FALSE);
+    createIniFile(iniPage, ini);
     TreeView_SelectItem(iniTree, findItem(iniTree, "INI Files\\" + ini));
     choose(i, IDC_INI_TARGET, "<Windows Directory>");
-    type(i, IDC_INI_SECTION, "Paths");
-    type(i, IDC_INI_KEYWORD, "Home");
-    type(i, IDC_INI_VALUE, "<Install Dir>");
-    press(i, IDC_INI_ADD);
+    addIniEntry(i, "Paths", "Home", "<Install Dir>");
     ASSERT_EQ(p.ini.entries.size(), 1u);
 
     // A user environment variable.
