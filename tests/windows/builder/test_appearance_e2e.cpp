@@ -162,7 +162,7 @@ const int kDbBrowse = 1000, kDbFullPreview = 1001, kDbFile = 1002, kDbConfigureT
           kDbBannerFile = 1010, kDbBannerBrowse = 1011, kDbList = 1046, kDbInformation = 1051,
           kDbShowReadme = 1061, kDbRestartYes = 1063, kDbRestartNo = 1064, kDbShowProgram = 1065,
           kDbRunProgram = 1066, kDbRunReadme = 1067, kDbNoBanner = 1068, kDbTitle = 1132, kDbPreview = 1146;
-const int kStFiles = 1000, kStChosen = 1001, kStAdd = 1002;
+const int kStFiles = 1000, kStChosen = 1001, kStAdd = 1002, kStRemove = 1003;
 
 const char kDialogSection[] =
     "[DIALOG]\r\n0=1\r\n1=1\r\n2=0\r\n3=0\r\n4=1\r\n5=1\r\n6=1\r\n7=0\r\n8=1\r\n9=1\r\n10=0\r\n"
@@ -276,6 +276,21 @@ TEST_F(DialogBoxesTest, RowsPropertiesPreviewsAndSave) {
     click(child(types, kStAdd));
     EXPECT_TRUE(waitUntil([&] { return listItems(child(types, kStChosen)).size() == 2; }, kStep));
     EXPECT_EQ(listItems(child(types, kStChosen)), (std::vector<std::string>{"tally.exe", "README.TXT"}));
+    // Remove asks first: No keeps the file, Yes takes it out.
+    auto remove = [&](int answer) {
+        SendMessageA(child(types, kStChosen), LB_SETCURSEL, 0, 0);
+        click(child(types, kStRemove));
+        HWND box = waitMessageBox(builder_.pid(), "Corvantis Kestrova", kStep);
+        if (!box) return false;
+        EXPECT_EQ(messageBoxText(box), "Are you sure ?");
+        click(child(box, answer));
+        return waitUntil([&] { return !IsWindow(box); }, kStep);
+    };
+    ASSERT_TRUE(remove(IDNO));
+    EXPECT_EQ(listItems(child(types, kStChosen)).size(), 2u);
+    ASSERT_TRUE(remove(IDYES));
+    EXPECT_TRUE(waitUntil([&] { return listItems(child(types, kStChosen)).size() == 1; }, kStep));
+    EXPECT_EQ(listItems(child(types, kStChosen)), (std::vector<std::string>{"README.TXT"}));
     click(child(types, IDOK));
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(types); }, kStep));
 
@@ -340,7 +355,7 @@ TEST_F(DialogBoxesTest, RowsPropertiesPreviewsAndSave) {
     EXPECT_NE(window.find("TopImageS=0\r\nLeftImage=C:\\kvbuilder\\wide.bmp\r\nTopImage=C:\\kvbuilder\\banner.bmp\r\n"),
               std::string::npos)
         << window;
-    EXPECT_EQ(section(saved, "SETUPTYPE"), "[SETUPTYPE]\r\nTOTAL=2\r\nA0=tally.exe\r\nA1=README.TXT\r\n");
+    EXPECT_EQ(section(saved, "SETUPTYPE"), "[SETUPTYPE]\r\nTOTAL=1\r\nA0=README.TXT\r\n");
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
