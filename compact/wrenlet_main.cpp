@@ -9,6 +9,7 @@
 #include "compact/wrenlet_window.h"
 #include "platform/win32/win32_platform.h"
 #include "setup/core/engine_win32.h"
+#include "setup/core/unpack.h"
 #include "setup/prepare/preparation.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
@@ -26,6 +27,8 @@ void runWrenlet(HINSTANCE module) {
     StartupUi startupUi;
     install::StartupRecord rec;
     if (compact::startUp(rec, startupUi) != compact::StartResult::Ok) return;
+    // Every way out of this function, Cancel included, removes it again.
+    install::UnpackFolder unpackFolder(rec);
 
     prepare::PreparationSettings settings;
     settings.dialogId = IDD_PREPARE;

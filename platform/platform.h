@@ -93,6 +93,10 @@ public:
     virtual bool moveFile(const std::string& from, const std::string& to) = 0;  // replaces `to`
     virtual bool deleteFile(const std::string& path) = 0;
     virtual bool removeFolder(const std::string& path) = 0;  // empty folder only
+    // Deletes a folder (with or without its trailing backslash) and
+    // everything in it, read-only files included; best effort. True when the
+    // folder is gone afterwards.
+    virtual bool removeFolderTree(const std::string& path) = 0;
     // Entries of a folder in enumeration order; false when it cannot be read.
     virtual bool listFolder(const std::string& path, std::vector<DirEntry>& out) = 0;
     virtual bool fileSize(const std::string& path, uint64_t& size) = 0;

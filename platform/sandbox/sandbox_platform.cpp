@@ -289,6 +289,27 @@ bool SandboxPlatform::removeFolder(const std::string& path) {
     return ::rmdir(hostPath(path).c_str()) == 0;
 }
 
+bool SandboxPlatform::removeFolderTree(const std::string& path) {
+    if (path.empty()) return false;
+    std::string folder = path;
+    if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    std::vector<DirEntry> entries;
+    if (listFolder(folder, entries)) {
+        const char sep = (root_.empty() || folder[0] == '/') ? '/' : '\\';
+        for (const DirEntry& e : entries) {
+            const std::string inside = folder + sep + e.name;
+            if (e.isDirectory) {
+                removeFolderTree(inside);
+            } else {
+                setFileAttributes(inside, kAttrNormal);
+                deleteFile(inside);
+            }
+        }
+    }
+    removeFolder(folder);
+    return !folderExists(folder);
+}
+
 bool SandboxPlatform::listFolder(const std::string& path, std::vector<DirEntry>& out) {
     out.clear();
     std::string h = hostPath(path);

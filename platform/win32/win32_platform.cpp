@@ -212,6 +212,13 @@ bool Win32Platform::removeFolder(const std::string& path) {
     return RemoveDirectoryA(path.c_str()) != FALSE;
 }
 
+bool Win32Platform::removeFolderTree(const std::string& path) {
+    // One home with the self-extractor's, which has no C run-time.
+    if (path.empty()) return false;
+    win32::removeFolderTree(path.c_str());
+    return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 bool Win32Platform::listFolder(const std::string& path, std::vector<DirEntry>& out) {
     out.clear();
     std::string pattern = path;

@@ -30,6 +30,7 @@ public:
     bool moveFile(const std::string& from, const std::string& to) override;
     bool deleteFile(const std::string& path) override;
     bool removeFolder(const std::string& path) override;
+    bool removeFolderTree(const std::string& path) override;
     bool listFolder(const std::string& path, std::vector<DirEntry>& out) override;
     bool fileSize(const std::string& path, uint64_t& size) override;
     bool fileAttributes(const std::string& path, uint32_t& attrs) override;

@@ -35,6 +35,10 @@ public:
         return false;
     }
 
+    // True once the program's window called the run off: the unpacking
+    // stops before its next file. Asked on the unpacking worker's thread.
+    virtual bool stopRequested() { return false; }
+
     // The installation page's progress bar (1011), status line (1004, the
     // file group's progress text) and current path (1005).
     virtual void progressRange(int maximum) { (void)maximum; }

@@ -197,7 +197,7 @@ void Installation::readEntries() {
         e.name = f.name;
         e.internet = path::isWebAddress(f.source);
         e.storedName = stored[i];
-        e.source = e.internet ? f.source : rec_.tempFolder + stored[i];
+        e.source = e.internet ? f.source : rec_.unpackFolder + stored[i];
         e.destination = resolve(f.node, &e.groupCode);
         e.selected = isSelected(f, compact.names);
         entries_.push_back(e);
@@ -295,8 +295,8 @@ void Installation::placeEntry(std::size_t index) {
     }
     if (!inGroup) return;
     // A file this run did not unpack (missing from the cabinets) is not
-    // installed: what lies in the temporary folder under its name is not it.
-    if (rec_.unpackedKnown && !rec_.wasUnpacked(e.storedName)) return;
+    // installed.
+    if (!rec_.unpackedThisRun(e.storedName)) return;
 
     Platform& os = platform();
     const project::Group& g = groups_[static_cast<std::size_t>(e.groupCode - 1)];
@@ -342,8 +342,12 @@ void Installation::applyEnvironment() {
 
 void Installation::copyUninstaller() {
     ui_.progressPosition(total_);
+    // Only the uninstaller this run unpacked goes into the system folder,
+    // where every later uninstallation starts it with the administrator's
+    // rights.
+    if (!rec_.unpackedThisRun("unsow.exe")) return;
     std::string to = rec_.folders.system + "\\unsow.exe";
-    platform().copyFile(rec_.tempFolder + "unsow.exe", to, false);
+    platform().copyFile(rec_.unpackFolder + "unsow.exe", to, false);
     log_.recordPlacedWithoutLine(to);
 }
 

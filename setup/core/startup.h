@@ -21,7 +21,11 @@ struct StartupRecord {
     std::string firstCabinet;   // file1.cab by the drive-root rule
     std::string multiCabinet;   // package folder + "\multi1.cab", always with the separator
     std::string cabinetFolder;  // where continuation cabinets are looked for
-    std::string tempFolder;     // ends with a backslash
+    std::string tempFolder;     // the system's temporary folder; ends with a backslash
+    // This run's own private folder below it, where the cabinets are
+    // unpacked and from which every unpacked file is copied or started; ends
+    // with a backslash. Empty until makeUnpackFolder() (setup/core/unpack.h).
+    std::string unpackFolder;
     dirspec::BaseFolders folders;  // base folders, install folder, default install folder
 
     std::string appName;  // [APPINFO] 1
@@ -30,12 +34,15 @@ struct StartupRecord {
     bool hasLanguageFile = false;  // language.tag exists
     bool background = false;       // [MAINWINDOW] BackGround is exactly "SIM"
     bool topmost = false;          // set by the window code once the background window is up
-    // The files this run unpacked into the temporary folder (lower case), once
-    // the unpacking has run: the copy phase copies nothing else, so a stale
-    // file of the same name left by another run is never installed.
+    // The files this run unpacked (lower case), once the unpacking has run:
+    // the copy phase copies nothing else.
     bool unpackedKnown = false;
     std::set<std::string> unpacked;
     bool wasUnpacked(const std::string& storedName) const;
+    // What the copy phase may take from the unpacking folder: a file this run
+    // unpacked (any file while unpackedKnown is false, before any unpacking
+    // ran, as in the tests that lay out the folder themselves).
+    bool unpackedThisRun(const std::string& storedName) const { return !unpackedKnown || wasUnpacked(storedName); }
 
     const std::string& installFolder() const { return folders.installFolder; }
 };

@@ -22,6 +22,7 @@ const char* unpackMessage(UnpackError e) {
 UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder,
                           const std::string& packageFolder, InstallUi& ui, std::set<std::string>* unpacked) {
     Platform& os = platform();
+    if (destFolder.empty()) return UnpackError::ExtractFailed;
     cab::CabReader reader;
     if (!reader.create()) return UnpackError::NoContext;
 
@@ -42,9 +43,14 @@ UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& des
     const std::string name = path::fileName(cabinetPath);
 
     bool cancelled = false;
+    bool stopped = false;
     auto notify = [&](cab::CabNotification& n) -> cab::CabHandle {
         switch (n.type) {
             case cab::CabNotify::CopyFile: {
+                if (ui.stopRequested()) {
+                    stopped = true;
+                    return -1;
+                }
                 std::string out = destFolder + n.name;
                 // A read-only copy left by an earlier run would refuse the
                 // new one.
@@ -77,24 +83,38 @@ UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& des
     bool ok = reader.copy(name, folder, notify);
     bool destroyed = reader.destroy();
     if (cancelled) return UnpackError::Cancelled;
+    if (stopped) return UnpackError::Stopped;
     if (!ok || !destroyed) return UnpackError::ExtractFailed;
     return UnpackError::None;
+}
+
+bool makeUnpackFolder(StartupRecord& rec) {
+    // The stub's prefix: one name form for every folder the suite unpacks into.
+    const std::string folder = platform().createPrivateFolder(rec.tempFolder, "kv");
+    rec.unpackFolder = folder.empty() ? std::string() : folder + "\\";
+    return !folder.empty();
+}
+
+void removeUnpackFolder(StartupRecord& rec) {
+    if (rec.unpackFolder.empty()) return;
+    platform().removeFolderTree(rec.unpackFolder);
+    rec.unpackFolder.clear();
 }
 
 bool isMultiDiskPackage(const StartupRecord& rec) { return platform().fileExists(rec.multiCabinet); }
 
 std::string mainCabinet(const StartupRecord& rec, bool afterMultiDisk) {
-    return afterMultiDisk ? rec.tempFolder + "ice1.cab" : rec.firstCabinet;
+    return afterMultiDisk ? rec.unpackFolder + "ice1.cab" : rec.firstCabinet;
 }
 
 UnpackError unpackPackage(StartupRecord& rec, InstallUi& ui) {
     bool multi = isMultiDiskPackage(rec);
     rec.unpackedKnown = true;
     if (multi) {
-        UnpackError e = unpackCabinet(rec.multiCabinet, rec.tempFolder, rec.cabinetFolder, ui, &rec.unpacked);
+        UnpackError e = unpackCabinet(rec.multiCabinet, rec.unpackFolder, rec.cabinetFolder, ui, &rec.unpacked);
         if (e != UnpackError::None) return e;
     }
-    return unpackCabinet(mainCabinet(rec, multi), rec.tempFolder, rec.cabinetFolder, ui, &rec.unpacked);
+    return unpackCabinet(mainCabinet(rec, multi), rec.unpackFolder, rec.cabinetFolder, ui, &rec.unpacked);
 }
 
 }  // namespace kv::install

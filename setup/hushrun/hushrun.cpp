@@ -34,6 +34,8 @@ HushrunExit runSilent(InstallUi* observer, Fetcher* fetcher) {
         case LoadResult::NoPermission: return HushrunExit::NoPermission;
         case LoadResult::Ok: break;
     }
+    // Removed again on every way out, failures included.
+    UnpackFolder unpackFolder(rec);
     if (unpackPackage(rec, ui) != UnpackError::None) return HushrunExit::UnpackFailed;
     if (!runRequirementChecks(rec.dataFile, ui)) return HushrunExit::RequirementNotMet;
 

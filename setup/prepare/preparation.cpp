@@ -15,14 +15,24 @@ enum Timer : UINT_PTR { kBarTimer = 1, kCloseTimer = 2, kMainTimer = 3, kMultiTi
 constexpr int kBarEnd = 400;
 constexpr int kWaitTicks = 50;
 
-// The workers' questions and failures: plain message boxes.
+// The workers' questions and failures: plain message boxes. The window's
+// Cancel stops them before their next file.
 class WorkerUi : public install::InstallUi {
 public:
+    explicit WorkerUi(const std::atomic<int>& stop) : stop_(stop) {}
     void message(const std::string& text) override { ui::messageBox(nullptr, text, MB_OK); }
     bool askNextDisk(const std::string&) override {
         return ui::messageBox(nullptr, install::kInsertNextDisk, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
     }
+    bool stopRequested() override { return stop_.load() != 0; }
+
+private:
+    const std::atomic<int>& stop_;
 };
+
+// How long a run called off waits for an unpacking worker to finish the file
+// it is writing, so that the unpacking folder can go with everything in it.
+constexpr DWORD kWorkerStopWait = 10000;
 
 // --- splash picture window -----------------------------------------------------
 
@@ -102,14 +112,37 @@ CPreparation::~CPreparation() {
     if (splashThread_) CloseHandle(splashThread_);
 }
 
+INT_PTR CPreparation::run(HWND owner) {
+    const INT_PTR result = runModal(owner);
+    if (result != IDOK) stopWorkers();
+    return result;
+}
+
+bool CPreparation::stopWorkers() {
+    stop_.store(1);
+    HANDLE running[2];
+    DWORD n = 0;
+    for (HANDLE h : workers_)
+        if (h) running[n++] = h;
+    // A worker that waits at a question (the next disk) is not waited for.
+    return n == 0 || WaitForMultipleObjects(n, running, TRUE, kWorkerStopWait) != WAIT_TIMEOUT;
+}
+
 void CPreparation::unpack(bool multiDisk) {
-    WorkerUi ui;
+    WorkerUi ui(stop_);
     const std::string cabinet = multiDisk ? rec_.multiCabinet : install::mainCabinet(rec_, useIce_.load() != 0);
     // The two workers never run at once, and the copy phase reads the list
     // only after both have finished.
     rec_.unpackedKnown = true;
-    install::UnpackError e = install::unpackCabinet(cabinet, rec_.tempFolder, rec_.cabinetFolder, ui, &rec_.unpacked);
-    if (e == install::UnpackError::Cancelled) ExitProcess(0);  // Cancel on "Please insert next disk..."
+    install::UnpackError e =
+        install::unpackCabinet(cabinet, rec_.unpackFolder, rec_.cabinetFolder, ui, &rec_.unpacked);
+    if (e == install::UnpackError::Stopped) return;
+    if (e == install::UnpackError::Cancelled) {
+        // Cancel on "Please insert next disk...": the program ends at once,
+        // and nothing of this run stays behind.
+        install::removeUnpackFolder(rec_);
+        ExitProcess(0);
+    }
     if (e != install::UnpackError::None) {
         // The window then stays until its Cancel: the finished flag never comes.
         extractionError_.store(255);
@@ -220,9 +253,9 @@ void CPreparation::onTimer(UINT_PTR id) {
     }
 }
 
-bool runSplashPlayer(const std::string& tempFolder, const std::string& arguments, HWND window,
+bool runSplashPlayer(const std::string& unpackFolder, const std::string& arguments, HWND window,
                      const bool* stop) {
-    const std::string player = tempFolder + "KestrovaMM.exe";
+    const std::string player = unpackFolder + "KestrovaMM.exe";
     std::string line = arguments;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -250,7 +283,7 @@ bool runSplashPlayer(const std::string& tempFolder, const std::string& arguments
     return true;
 }
 
-// Advanced mode: the multimedia player from the temporary folder, before the
+// Advanced mode: the multimedia player from the unpacking folder, before the
 // wizard, with the setup data file's path; this window waits for it. Without
 // a player configured ([SPLASH] 1 not "1") the window closes as in normal mode.
 void CPreparation::runPlayer() {
@@ -261,7 +294,7 @@ void CPreparation::runPlayer() {
     if (!splash.on(project::Splash::kBefore.used)) return;
     // No formatted printing here: the compact engine links this window too,
     // and the C library's printf would add some 27 KB to it.
-    runSplashPlayer(rec_.tempFolder, "BEFORE \"" + rec_.dataFile + "\"", hwnd(), &cancelled_);
+    runSplashPlayer(rec_.unpackFolder, "BEFORE \"" + rec_.dataFile + "\"", hwnd(), &cancelled_);
 }
 
 bool CPreparation::onCommand(int id, int code, HWND) {

@@ -1,5 +1,5 @@
-// The preparation window: unpacks the package's cabinets into the temporary
-// folder on worker threads while a progress bar fills, optionally behind a
+// The preparation window: unpacks the package's cabinets into the run's own
+// unpacking folder on worker threads while a progress bar fills, optionally behind a
 // splash picture (its own thread) or followed by the multimedia player. The
 // full engine runs it as dialog 132, the compact engine as dialog 129 without
 // picture, player or language texts.
@@ -44,8 +44,13 @@ public:
     ~CPreparation() override;
 
     // IDOK when every cabinet was unpacked (and the player has ended),
-    // IDCANCEL when the end user pressed Cancel.
-    INT_PTR run(HWND owner = nullptr) { return runModal(owner); }
+    // IDCANCEL when the end user pressed Cancel; then the workers are
+    // stopped (see stopWorkers) before it returns.
+    INT_PTR run(HWND owner = nullptr);
+    // Calls the unpacking off: a worker stops before its next file. Waits a
+    // while for the workers to end; false when one is still running (one
+    // waiting at "Please insert next disk...").
+    bool stopWorkers();
     // An unpacking worker failed (its message was shown).
     bool extractionFailed() const { return extractionError_.load() == 255; }
 
@@ -78,16 +83,17 @@ private:
     std::atomic<int> multiDone_{0};
     std::atomic<int> useIce_{0};
     std::atomic<int> extractionError_{0};
+    std::atomic<int> stop_{0};
     HANDLE workers_[2] = {nullptr, nullptr};
     HANDLE splashThread_ = nullptr;
 };
 
-// Starts the multimedia player `<tempFolder>KestrovaMM.exe` with `arguments`
+// Starts the multimedia player `<unpackFolder>KestrovaMM.exe` with `arguments`
 // as its whole command line (no program name), detached, and waits for it to
 // end while the thread's windows go on painting (`window`'s dialog keys
 // included). Stops waiting as soon as `*stop` is set. False when the player
 // could not be started.
-bool runSplashPlayer(const std::string& tempFolder, const std::string& arguments, HWND window,
+bool runSplashPlayer(const std::string& unpackFolder, const std::string& arguments, HWND window,
                      const bool* stop = nullptr);
 
 // The splash picture window's state, shared with its thread.

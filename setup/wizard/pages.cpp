@@ -79,7 +79,7 @@ bool CPicturePage::onInit() {
 void CPicturePage::showPicture() {
     const std::string& left = engine().dialog.leftImage;
     if (!left.empty()) {
-        const std::string stored = rec().tempFolder + path::fileName(left);
+        const std::string stored = rec().unpackFolder + path::fileName(left);
         HBITMAP own = static_cast<HBITMAP>(
             LoadImageA(nullptr, stored.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
         if (own) {
@@ -139,7 +139,7 @@ bool CLicense::onInit() {
     setHeader(language::kLicenseTitle, language::kLicenseSubtitle);
     setItemText(IDC_LICENSE_DECLINE, e.key(language::kLicenseDecline));
     setItemText(IDC_LICENSE_ACCEPT, e.key(language::kLicenseAccept));
-    setItemText(IDC_LICENSE_TEXT, boxText(wizard::readWholeFile(rec().tempFolder + e.licenseName())));
+    setItemText(IDC_LICENSE_TEXT, boxText(wizard::readWholeFile(rec().unpackFolder + e.licenseName())));
     setChecked(IDC_LICENSE_DECLINE, true);
     return true;
 }
@@ -155,7 +155,7 @@ bool CLicense::onButtonClicked(int id) {
 bool CReadme::onInit() {
     CPage::onInit();
     setHeader(language::kReadmeTitle, language::kReadmeSubtitle);
-    setItemText(IDC_README_TEXT, boxText(wizard::readWholeFile(rec().tempFolder + engine().readmeName())));
+    setItemText(IDC_README_TEXT, boxText(wizard::readWholeFile(rec().unpackFolder + engine().readmeName())));
     return true;
 }
 

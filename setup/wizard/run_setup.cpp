@@ -3,6 +3,7 @@
 #include "common/language_keys.h"
 #include "setup/core/requirements.h"
 #include "setup/core/startup.h"
+#include "setup/core/unpack.h"
 #include "setup/prepare/preparation.h"
 #include "setup/wizard/background.h"
 #include "setup/wizard/engine.h"
@@ -32,6 +33,8 @@ int runSetup(HINSTANCE module) {
     e = Engine();  // a run starts from nothing (tests run several in one process)
     StartupUi startupUi;
     if (install::loadSetupData(e.rec, startupUi) != install::LoadResult::Ok) return 0;
+    // Every way out of this function, Cancel included, removes it again.
+    install::UnpackFolder unpackFolder(e.rec);
     e.loadWizardData();
 
     prepare::PreparationSettings settings;

@@ -212,7 +212,7 @@ void CWizard::finish() {
     const std::string after = wizard::afterPlayerArguments(e.data, e.rec.preview, e.rec.dataFile, e.rec.installFolder());
     if (!after.empty()) {
         show(false);
-        prepare::runSplashPlayer(e.rec.tempFolder, after, hwnd());
+        prepare::runSplashPlayer(e.rec.unpackFolder, after, hwnd());
     }
     const wizard::FinishPlan plan =
         wizard::finishPlan(e.dialog, e.readmeTick, e.runTick, e.rec.installFolder(), e.readmeName(),

@@ -43,6 +43,37 @@ TEST_F(HushrunTest, InstallsSilently) {
     EXPECT_EQ(std::count(seen.stages.begin(), seen.stages.end(), Stage::Downloads), 0);
 }
 
+// The run unpacks into a folder of its own and leaves nothing in the
+// temporary folder, whether it installed or failed; a file of a packaged
+// name that somebody put into the temporary folder is neither installed nor
+// touched.
+TEST_F(HushrunTest, LeavesNothingInTheTemporaryFolder) {
+    writeFile("C:\\TEMP\\app.exe", "planted");
+    writeFile("C:\\TEMP\\unsow.exe", "planted");
+    auto temporaryFolder = [] {
+        std::vector<DirEntry> entries;
+        EXPECT_TRUE(platform().listFolder("C:\\TEMP", entries));
+        std::vector<std::string> names;
+        for (const DirEntry& e : entries) names.push_back(e.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = temporaryFolder();
+    RecordingUi seen;
+
+    package();
+    EXPECT_EQ(runSilent(&seen), HushrunExit::UnpackFailed);  // no file1.cab yet
+    EXPECT_EQ(temporaryFolder(), before);
+
+    cabinet();
+    EXPECT_EQ(runSilent(&seen), HushrunExit::Installed);
+    EXPECT_EQ(readFile("C:\\Program Files\\Quiet\\app.exe"), "the app");
+    EXPECT_EQ(readFile("C:\\WINDOWS\\system32\\unsow.exe"), "the uninstaller");
+    EXPECT_EQ(temporaryFolder(), before);
+    EXPECT_EQ(readFile("C:\\TEMP\\app.exe"), "planted");
+    EXPECT_EQ(readFile("C:\\TEMP\\unsow.exe"), "planted");
+}
+
 TEST_F(HushrunTest, ExitCodes) {
     RecordingUi seen;
     EXPECT_EQ(runSilent(&seen), HushrunExit::NoDataFile);

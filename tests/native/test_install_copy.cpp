@@ -4,6 +4,7 @@
 
 #include "install_fixture.h"
 #include "setup/core/installation.h"
+#include "setup/core/unpack.h"
 
 namespace kv::test {
 
@@ -24,8 +25,12 @@ protected:
         RecordingUi quiet;
         ASSERT_EQ(loadSetupData(rec_, quiet), LoadResult::Ok);
     }
-    // An unpacked package file in the temporary folder.
-    void unpacked(const std::string& name, const std::string& bytes) { writeFile("C:\\TEMP\\" + name, bytes); }
+    // An unpacked package file in the run's own unpacking folder, made the
+    // way the engines make it once the setup data is loaded.
+    void unpacked(const std::string& name, const std::string& bytes) {
+        if (rec_.unpackFolder.empty()) ASSERT_TRUE(makeUnpackFolder(rec_));
+        writeFile(rec_.unpackFolder + name, bytes);
+    }
     static std::string files(const std::vector<std::pair<std::string, std::string>>& e) {
         std::string s = "[FILES]\r\nTOTAL=" + std::to_string(e.size()) + "\r\n";
         for (std::size_t i = 0; i < e.size(); ++i) {
@@ -330,6 +335,31 @@ TEST_F(CopyTest, AFileThisRunDidNotUnpackIsNotInstalled) {
     EXPECT_EQ(readFile("C:\\Program Files\\Acme\\My App\\app.exe"), "app");
     EXPECT_FALSE(platform().fileExists("C:\\Program Files\\Acme\\My App\\stale.dll"));
     for (const auto& p : installed_) EXPECT_EQ(p.find("stale"), std::string::npos) << p;
+}
+
+// The uninstaller that goes into the system folder is the one this run
+// unpacked into its own folder: never one lying in the shared temporary
+// folder, and none at all when the cabinets did not hold it.
+TEST_F(CopyTest, TheUninstallerCopiedIsTheOneThisRunUnpacked) {
+    struct Case {
+        bool unpackedIt;
+        const char* expected;
+    };
+    for (const Case& c : {Case{true, "ours"}, Case{false, "an earlier one"}}) {
+        SCOPED_TRACE(c.unpackedIt);
+        project(files({{"app.exe", "Program Files\\Acme\\My App\\app.exe\\"}}));
+        writeFile("C:\\TEMP\\unsow.exe", "planted");
+        writeFile("C:\\WINDOWS\\system32\\unsow.exe", "an earlier one");
+        unpacked("app.exe", "app");
+        unpacked("unsow.exe", "ours");
+        rec_.unpackedKnown = true;
+        rec_.unpacked = {"app.exe"};
+        if (c.unpackedIt) rec_.unpacked.insert("unsow.exe");
+        install();
+        EXPECT_EQ(readFile("C:\\WINDOWS\\system32\\unsow.exe"), c.expected);
+        EXPECT_EQ(std::count(installed_.begin(), installed_.end(), "C:\\WINDOWS\\system32\\unsow.exe"),
+                  c.unpackedIt ? 1 : 0);
+    }
 }
 
 TEST_F(CopyTest, FoldersAreCreatedLevelByLevelAndRecordedOnce) {

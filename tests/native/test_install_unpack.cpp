@@ -1,4 +1,7 @@
-// Unpacking a package's cabinets into the temporary folder.
+// Unpacking a package's cabinets into the run's own folder below the
+// temporary folder.
+#include <algorithm>
+
 #include "install_fixture.h"
 #include "setup/core/startup.h"
 #include "setup/core/unpack.h"
@@ -14,6 +17,7 @@ protected:
         StartupRecord rec;
         RecordingUi ui;
         EXPECT_EQ(loadSetupData(rec, ui), LoadResult::Ok);
+        EXPECT_TRUE(makeUnpackFolder(rec));
         return rec;
     }
     // Source files with some bulk, so a small cabinet size spans a set.
@@ -43,14 +47,14 @@ TEST_F(UnpackTest, SingleSetUnpacksFlatWithTimesAndAttributes) {
     RecordingUi ui;
     EXPECT_FALSE(isMultiDiskPackage(rec));
     ASSERT_EQ(unpackPackage(rec, ui), UnpackError::None);
-    EXPECT_EQ(readFile("C:\\TEMP\\app.exe"), readFile("C:\\src\\app.exe"));
-    EXPECT_EQ(readFile("C:\\TEMP\\readme.txt"), "read me\r\n");
+    EXPECT_EQ(readFile(rec.unpackFolder + "app.exe"), readFile("C:\\src\\app.exe"));
+    EXPECT_EQ(readFile(rec.unpackFolder + "readme.txt"), "read me\r\n");
     uint16_t d = 0, t = 0;
-    ASSERT_TRUE(platform().fileDosTime("C:\\TEMP\\readme.txt", d, t));
+    ASSERT_TRUE(platform().fileDosTime(rec.unpackFolder + "readme.txt", d, t));
     EXPECT_EQ(d, (20 << 9) | (5 << 5) | 17);
     EXPECT_EQ(t, (13 << 11) | (45 << 5) | 10);
     uint32_t a = 0;
-    ASSERT_TRUE(platform().fileAttributes("C:\\TEMP\\readme.txt", a));
+    ASSERT_TRUE(platform().fileAttributes(rec.unpackFolder + "readme.txt", a));
     EXPECT_EQ(a & 0x27u, static_cast<uint32_t>(kAttrReadOnly | kAttrHidden | kAttrArchive));
 
     // A second run replaces the read-only copy the first one left.
@@ -67,12 +71,12 @@ TEST_F(UnpackTest, MultiDiskSetThenIceCabinet) {
     ASSERT_TRUE(platform().fileExists("C:\\pkg\\multi2.cab"));
     StartupRecord rec = load();
     EXPECT_TRUE(isMultiDiskPackage(rec));
-    EXPECT_EQ(mainCabinet(rec, true), "C:\\TEMP\\ice1.cab");
+    EXPECT_EQ(mainCabinet(rec, true), rec.unpackFolder + "ice1.cab");
     RecordingUi ui;
     ASSERT_EQ(unpackPackage(rec, ui), UnpackError::None);
-    EXPECT_EQ(readFile("C:\\TEMP\\ice1.cab"), readFile("C:\\stage\\ice1.cab"));
-    EXPECT_EQ(readFile("C:\\TEMP\\app.exe"), readFile("C:\\src\\app.exe"));
-    EXPECT_EQ(readFile("C:\\TEMP\\unsow.exe"), "uninstaller");
+    EXPECT_EQ(readFile(rec.unpackFolder + "ice1.cab"), readFile("C:\\stage\\ice1.cab"));
+    EXPECT_EQ(readFile(rec.unpackFolder + "app.exe"), readFile("C:\\src\\app.exe"));
+    EXPECT_EQ(readFile(rec.unpackFolder + "unsow.exe"), "uninstaller");
     EXPECT_TRUE(ui.nextDiskAsks.empty());
 }
 
@@ -95,7 +99,75 @@ TEST_F(UnpackTest, MissingNextDiskAsksUntilItIsThereOrCancelled) {
     };
     EXPECT_EQ(unpackPackage(rec, ok), UnpackError::None);
     EXPECT_EQ(ok.nextDiskAsks.size(), 2u);
-    EXPECT_EQ(readFile("C:\\TEMP\\app.exe"), readFile("C:\\src\\app.exe"));
+    EXPECT_EQ(readFile(rec.unpackFolder + "app.exe"), readFile("C:\\src\\app.exe"));
+}
+
+// Each run gets a new folder of its own below the temporary folder, named
+// as the self-extractor names its own, and leaves nothing behind.
+TEST_F(UnpackTest, EachRunUnpacksIntoAFolderOfItsOwnThatGoesAtTheEnd) {
+    sources();
+    makeCabinet("C:\\pkg\\", "file1.cab",
+                {{"app.exe", "C:\\src\\app.exe"}, {"readme.txt", "C:\\src\\readme.txt"}});
+    platform().setFileAttributes("C:\\src\\readme.txt", kAttrReadOnly);
+    // Somebody else's files of the same names in the shared folder.
+    writeFile("C:\\TEMP\\app.exe", "planted");
+    writeFile("C:\\TEMP\\readme.txt", "planted");
+
+    StartupRecord first = load();
+    StartupRecord second = load();
+    for (const StartupRecord* rec : {&first, &second}) {
+        const std::string& f = rec->unpackFolder;
+        ASSERT_EQ(f.compare(0, 10, "C:\\TEMP\\kv"), 0) << f;
+        EXPECT_EQ(f.size(), 19u) << f;  // "kv", eight digits, a backslash
+        EXPECT_EQ(f.back(), '\\');
+        EXPECT_TRUE(platform().folderExists(f));
+    }
+    EXPECT_NE(first.unpackFolder, second.unpackFolder);
+
+    RecordingUi ui;
+    ASSERT_EQ(unpackPackage(first, ui), UnpackError::None);
+    EXPECT_EQ(readFile(first.unpackFolder + "app.exe"), readFile("C:\\src\\app.exe"));
+    EXPECT_EQ(readFile("C:\\TEMP\\app.exe"), "planted");
+    EXPECT_EQ(readFile("C:\\TEMP\\readme.txt"), "planted");
+    platform().createFolder(first.unpackFolder + "sub");
+    writeFile(first.unpackFolder + "sub\\more.txt", "more");
+
+    const std::string gone = first.unpackFolder;
+    removeUnpackFolder(first);
+    EXPECT_TRUE(first.unpackFolder.empty());
+    EXPECT_FALSE(platform().folderExists(gone));  // read-only file and subfolder included
+    removeUnpackFolder(second);
+    std::vector<DirEntry> left;
+    ASSERT_TRUE(platform().listFolder("C:\\TEMP", left));
+    std::vector<std::string> names;
+    for (const DirEntry& e : left) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"app.exe", "readme.txt"}));
+}
+
+// Without a folder of its own (none could be made) nothing is unpacked,
+// least of all into the current folder; a run called off stops.
+TEST_F(UnpackTest, NoFolderOrARunCalledOffUnpacksNothing) {
+    sources();
+    makeCabinet("C:\\pkg\\", "file1.cab", {{"app.exe", "C:\\src\\app.exe"}});
+    StartupRecord rec = load();
+    RecordingUi ui;
+
+    StartupRecord without = rec;
+    without.tempFolder = "C:\\NoSuchFolder\\";
+    EXPECT_FALSE(makeUnpackFolder(without));
+    EXPECT_TRUE(without.unpackFolder.empty());
+    EXPECT_EQ(unpackPackage(without, ui), UnpackError::ExtractFailed);
+    EXPECT_FALSE(platform().fileExists("C:\\pkg\\app.exe"));
+    EXPECT_FALSE(platform().fileExists("app.exe"));
+
+    class StoppingUi : public RecordingUi {
+    public:
+        bool stopRequested() override { return true; }
+    } stopping;
+    EXPECT_EQ(unpackPackage(rec, stopping), UnpackError::Stopped);
+    EXPECT_FALSE(platform().fileExists(rec.unpackFolder + "app.exe"));
+    EXPECT_STREQ(unpackMessage(UnpackError::Stopped), "");
 }
 
 TEST_F(UnpackTest, FailuresGiveTheirMessages) {

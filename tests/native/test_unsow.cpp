@@ -38,6 +38,8 @@ protected:
         StartupRecord rec;
         RecordingUi ui;
         ASSERT_EQ(loadSetupData(rec, ui), LoadResult::Ok);
+        // The tests lay the unpacked files out in the temporary folder themselves.
+        rec.unpackFolder = rec.tempFolder;
         Installation inst(rec, ui);
         inst.setUserInfo("Ann", "");
         inst.open();

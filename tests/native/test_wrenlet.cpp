@@ -138,6 +138,7 @@ TEST_F(WrenletTest, RequirementsThatStopTheCompactEngine) {
 TEST_F(WrenletTest, TimersRunTheStepsInOrder) {
     package();
     ASSERT_EQ(startUp(rec_, ui_), StartResult::Ok);
+    ASSERT_TRUE(makeUnpackFolder(rec_));
     ASSERT_EQ(unpackPackage(rec_, ui_), UnpackError::None);
     CompactInstall run(rec_, ui_);
 
@@ -202,6 +203,7 @@ TEST_F(WrenletTest, WithoutRegFilesNothingIsOpenedHidden) {
         data.erase(data.find("[REGFILES]"));
         writeFile("C:\\pkg\\data.tag", data + regfiles);
         ASSERT_EQ(startUp(rec_, ui_), StartResult::Ok);
+        ASSERT_TRUE(makeUnpackFolder(rec_));
         ASSERT_EQ(unpackPackage(rec_, ui_), UnpackError::None);
         std::size_t before = sandbox().launches().size();
         CompactInstall run(rec_, ui_);
@@ -220,6 +222,7 @@ TEST_F(WrenletTest, WithoutRegFilesNothingIsOpenedHidden) {
 TEST_F(WrenletTest, SameMachineAsTheFullEngineApartFromWhatItLeavesOut) {
     package();
     ASSERT_EQ(startUp(rec_, ui_), StartResult::Ok);
+    ASSERT_TRUE(makeUnpackFolder(rec_));
     ASSERT_EQ(unpackPackage(rec_, ui_), UnpackError::None);
     {
         CompactInstall run(rec_, ui_);
@@ -228,6 +231,7 @@ TEST_F(WrenletTest, SameMachineAsTheFullEngineApartFromWhatItLeavesOut) {
         run.directoriesAndFiles();
         run.finish();
     }
+    removeUnpackFolder(rec_);  // as the program does at its end
     const std::set<std::string> compact = snapshot();
     const std::string compactLog = readFile(std::string(kApp) + "\\install.log");
 

@@ -175,6 +175,26 @@ void removeTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
+std::string tempFolder() {
+    char buf[MAX_PATH] = "";
+    GetTempPathA(sizeof buf, buf);
+    return buf;
+}
+
+// The engines' unpacking folders: %TEMP%kv and eight hexadecimal digits.
+std::vector<std::string> unpackFolders() {
+    std::vector<std::string> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((tempFolder() + "kv????????").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out.push_back(tempFolder() + fd.cFileName + "\\");
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    return out;
+}
+
 class InstallE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -259,7 +279,21 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     const std::string pkg = buildPackage();
     ASSERT_TRUE(exists(pkg + "\\setup.exe"));
     ASSERT_TRUE(exists(pkg + "\\data.tag"));
+    // Files of packaged names that somebody put into the shared temporary
+    // folder: the engine unpacks into a folder of its own and neither takes
+    // nor touches them.
+    const std::string temp = tempFolder();
+    writeText(temp + "app.exe", "planted " + tag_);
+    writeText(temp + "unsow.exe", "planted " + tag_);
     ASSERT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 0);
+    EXPECT_EQ(readText(temp + "app.exe"), "planted " + tag_);
+    EXPECT_EQ(readText(temp + "unsow.exe"), "planted " + tag_);
+    DeleteFileA((temp + "app.exe").c_str());
+    DeleteFileA((temp + "unsow.exe").c_str());
+    // Nothing of the package is left in the temporary folder or in an
+    // unpacking folder below it (the shared file's name is this run's own).
+    EXPECT_FALSE(exists(temp + shared()));
+    for (const std::string& folder : unpackFolders()) EXPECT_FALSE(exists(folder + shared())) << folder;
 
     const std::string dir = installFolder();
     const std::string group = special(CSIDL_PROGRAMS) + "\\" + app_;

@@ -7,11 +7,13 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32_platform.h"
 #include "tests/windows/wizard/driver.h"
@@ -52,6 +54,29 @@ std::string tempFolder() {
     char buf[MAX_PATH];
     DWORD n = GetTempPathA(MAX_PATH, buf);
     return std::string(buf, n < MAX_PATH ? n : 0);
+}
+
+// The engines' unpacking folders: %TEMP%kv and eight hexadecimal digits,
+// each with its trailing backslash.
+std::vector<std::string> unpackFolders() {
+    std::vector<std::string> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((tempFolder() + "kv????????").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out.push_back(tempFolder() + fd.cFileName + "\\");
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    return out;
+}
+
+// The unpacking folder made since `before` that holds `file` (other tests'
+// engines may unpack at the same time); empty when there is none.
+std::string newUnpackFolderWith(const std::vector<std::string>& before, const std::string& file) {
+    for (const std::string& f : unpackFolders())
+        if (std::find(before.begin(), before.end(), f) == before.end() && exists(f + file)) return f;
+    return std::string();
 }
 
 class WizardTest : public ::testing::Test {
@@ -790,7 +815,7 @@ TEST_F(WizardTest, MultiDiskSetAsksForTheMissingDiskAndGoesOnWithOk) {
     ASSERT_TRUE(exists(pkg_->folder() + "\\multi3.cab"));
     const std::string held = "C:\\kvwiz\\" + name_ + "\\multi2.cab";
     ASSERT_TRUE(MoveFileA((pkg_->folder() + "\\multi2.cab").c_str(), held.c_str()));
-    DeleteFileA((tempFolder() + "big.dat").c_str());
+    const std::vector<std::string> before = unpackFolders();
     ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
 
     HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
@@ -801,9 +826,15 @@ TEST_F(WizardTest, MultiDiskSetAsksForTheMissingDiskAndGoesOnWithOk) {
     ASSERT_TRUE(MoveFileA(held.c_str(), (pkg_->folder() + "\\multi2.cab").c_str()));
     click(child(box, IDOK));
     ASSERT_TRUE(waitWizard());
-    EXPECT_EQ(readBytes(tempFolder() + "big.dat"), big);
+    // Unpacked into a new folder of this run, which goes when setup ends.
+    const std::string folder = newUnpackFolderWith(before, "big.dat");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(readBytes(folder + "big.dat"), big);
+    EXPECT_TRUE(exists(folder + "ice1.cab"));
+    EXPECT_FALSE(exists(tempFolder() + "ice1.cab"));
     pressKey(wizard_, VK_ESCAPE);
     EXPECT_EQ(exitCode(), 0u);
+    EXPECT_FALSE(exists(folder)) << folder;
 }
 
 TEST_F(WizardTest, MultiDiskCancelOnTheMissingDiskEndsSetup) {
@@ -812,13 +843,19 @@ TEST_F(WizardTest, MultiDiskCancelOnTheMissingDiskEndsSetup) {
     pkg_->addEntry("big.dat", noise(80 * 1024), node("big.dat"));
     ASSERT_TRUE(pkg_->write(g_setup, 30000));
     ASSERT_TRUE(DeleteFileA((pkg_->folder() + "\\multi2.cab").c_str()));
+    const std::vector<std::string> before = unpackFolders();
     ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
     HWND box = waitTop(setup_.pid(), "setup", kStart, "#32770");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(messageBoxText(box), "Please insert next disk...");
+    // The first disk's part of ice1.cab is being unpacked into the run's folder.
+    const std::string folder = newUnpackFolderWith(before, "ice1.cab");
+    EXPECT_FALSE(folder.empty());
     click(child(box, IDCANCEL));
     EXPECT_EQ(exitCode(), 0u);
     EXPECT_EQ(findTop(setup_.pid(), app_ + " - Kestrova"), nullptr);
+    // Ended at once, and nothing of the run left behind.
+    if (!folder.empty()) EXPECT_FALSE(exists(folder)) << folder;
 }
 
 // A "CD-ROM" package larger than its disc (a small disc set for the test)
@@ -919,17 +956,27 @@ TEST_F(WizardTest, AdvancedModeRunsThePlayerAndWaitsForIt) {
     pkg_->set("SPLASH", "1", "1");
     pkg_->addEntry("app.exe", "x", node("app.exe"));
     pkg_->addLooseFrom("KestrovaMM.exe", g_marker);
-    const std::string record = tempFolder() + "KestrovaMM.exe.txt";
-    DeleteFileA(record.c_str());
+    // A player of that name in the shared temporary folder is not the one started.
+    const std::string planted = tempFolder() + "KestrovaMM.exe";
+    ASSERT_TRUE(CopyFileA(g_marker.c_str(), planted.c_str(), FALSE));
+    DeleteFileA((planted + ".txt").c_str());
+    const std::vector<std::string> before = unpackFolders();
     start();
-    ASSERT_TRUE(waitUntil([&] { return exists(record); }, kStart));
+    // The player records itself beside its own path: the run's new folder.
+    std::string folder;
+    ASSERT_TRUE(waitUntil([&] { return !(folder = newUnpackFolderWith(before, "KestrovaMM.exe.txt")).empty(); },
+                          kStart));
+    const std::string record = folder + "KestrovaMM.exe.txt";
     EXPECT_EQ(readBytes(record), "BEFORE \"" + pkg_->folder() + "\\data.tag\"");
+    EXPECT_FALSE(exists(planted + ".txt"));
     // The player plays: the preparation window waits for it.
     EXPECT_NE(findDialogWith(setup_.pid(), 1009), nullptr);
     EXPECT_EQ(findTop(setup_.pid(), app_ + " - Kestrova"), nullptr);
     ASSERT_TRUE(waitWizard());
     pressKey(wizard_, VK_ESCAPE);
     EXPECT_EQ(exitCode(), 0u);
+    EXPECT_FALSE(exists(folder)) << folder;
+    DeleteFileA(planted.c_str());
 }
 
 TEST_F(WizardTest, AdvancedModeWithoutThePlayerClosesOnceUnpacked) {
