@@ -16,6 +16,7 @@ set(KV_SMALL_PROGRAM_SOURCES
   ${KV_ROOT}/platform/platform.cpp
   ${KV_ROOT}/platform/win32/win32_platform.cpp
   ${KV_ROOT}/platform/win32/private_folder.cpp
+  ${KV_ROOT}/platform/win32/dll_search.cpp
   ${KV_ROOT}/common/text.cpp
   ${KV_ROOT}/common/profile.cpp
   ${KV_ROOT}/common/dir_specifiers.cpp
@@ -37,7 +38,6 @@ set(KV_ENGINE_CORE_SOURCES
   ${KV_ROOT}/setup/core/startup.cpp
   ${KV_ROOT}/setup/core/unpack.cpp
   ${KV_ROOT}/setup/core/installation.cpp
-  ${KV_ROOT}/setup/core/engine_win32.cpp
   ${KV_ROOT}/setup/prepare/preparation.cpp
 )
 

@@ -8,7 +8,7 @@
 #include "compact/wrenlet_logic.h"
 #include "compact/wrenlet_window.h"
 #include "platform/win32/win32_platform.h"
-#include "setup/core/engine_win32.h"
+#include "platform/win32/dll_search.h"
 #include "setup/core/unpack.h"
 #include "setup/prepare/preparation.h"
 #include "ui/controls.h"
@@ -55,7 +55,7 @@ void runWrenlet(HINSTANCE module) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    kv::install::restrictDllSearch();
+    kv::win32::restrictDllSearch();
     kv::Win32Platform machine;
     kv::setPlatform(&machine);
     runWrenlet(instance);

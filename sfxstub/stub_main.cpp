@@ -7,7 +7,7 @@
 
 #include "builder/package/single_image.h"
 #include "platform/win32/private_folder.h"
-#include "setup/core/engine_win32.h"
+#include "platform/win32/dll_search.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void runSetup(const char* folder) {
 extern "C" __attribute__((force_align_arg_pointer)) void WinMainCRTStartup() {
     // Before any DLL is loaded by name: the folder the image was started
     // from (a download folder) holds whatever was downloaded beside it.
-    kv::install::restrictDllSearch();
+    kv::win32::restrictDllSearch();
     const int kTempSize = 150;
     char temp[kTempSize];
     // Room for "kv" + 8 digits + "\setup.exe" behind the longest temporary folder.

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/profile.h"
 #include "common/text.h"
 #include "platform/platform.h"
-#include "setup/core/install_log.h"
+#include "common/install_log_format.h"
 
 namespace kv::uninstall {
 
@@ -200,42 +201,45 @@ bool readLog(const std::string& logPath, LogContents& out) {
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             std::size_t close = line.find(']');
-            section = lower(trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            section = trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             continue;
         }
         std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        std::string key = lower(trim(line.substr(0, eq)));
+        std::string key = trim(line.substr(0, eq));
         std::string value = trim(line.substr(eq + 1));
-        if (section == "log" && !value.empty()) {
+        // Names without regard to case, as the profile functions read them.
+        auto is = [](const std::string& name, const char* wanted) { return str::equalsNoCase(name, wanted); };
+        if (is(section, installlog::kLog) && !value.empty()) {
             out.placed.push_back(value);
             any = true;
-        } else if (section == "dir" && !value.empty()) {
+        } else if (is(section, installlog::kDir) && !value.empty()) {
             out.folders.push_back(value);
             any = true;
-        } else if (section == "newdir" && !value.empty()) {
+        } else if (is(section, installlog::kNewDir) && !value.empty()) {
             out.newFolders.push_back(value);
-        } else if (section == "shared" && !value.empty()) {
+        } else if (is(section, installlog::kShared) && !value.empty()) {
             out.shared.push_back(value);
             any = true;
-        } else if (section == "ini") {
-            for (const char* field : {"newfile", "file", "section", "key"}) {
-                std::string f = field;
-                if (key.compare(0, f.size(), f) != 0) continue;
-                if (IniRecord* r = iniAt(key.substr(f.size()))) {
-                    if (f == "newfile") r->createdFile = value == "1";
-                    else if (f == "file") r->file = value;
-                    else if (f == "section") r->section = value;
+        } else if (is(section, installlog::kIni)) {
+            // NEWFILE before FILE: the longer name first.
+            for (const char* field :
+                 {installlog::kIniNewFile, installlog::kIniFile, installlog::kIniSection, installlog::kIniKey}) {
+                if (!str::startsWithNoCase(key, field)) continue;
+                if (IniRecord* r = iniAt(key.substr(std::strlen(field)))) {
+                    if (field == installlog::kIniNewFile) r->createdFile = value == "1";
+                    else if (field == installlog::kIniFile) r->file = value;
+                    else if (field == installlog::kIniSection) r->section = value;
                     else r->key = value;
                 }
                 break;
             }
-        } else if (section == "uninstall" && key == "path") {
+        } else if (is(section, installlog::kUninstall) && is(key, installlog::kPath)) {
             out.uninstallKey = value;
             any = true;
-        } else if (section == "uninstall" && key == "format") {
+        } else if (is(section, installlog::kUninstall) && is(key, installlog::kFormat)) {
             out.format = std::atoi(value.c_str());
-        } else if (section == "registry" && key == "path") {
+        } else if (is(section, installlog::kRegistry) && is(key, installlog::kPath)) {
             out.appKey = value;
             any = true;
         }
@@ -358,17 +362,17 @@ public:
             }
             // The count is kept under the path as the setup logged it.
             uint32_t count = 0;
-            if (!os.regReadNumber(RegRoot::LocalMachine, install::kSharedDllsKey, raw, count)) {
+            if (!os.regReadNumber(RegRoot::LocalMachine, installlog::kSharedDllsKey, raw, count)) {
                 // Without a count nobody knows who else uses the file.
                 report_.kept.push_back(p);
                 continue;
             }
             if (count > 1) {
-                os.regWriteNumber(RegRoot::LocalMachine, install::kSharedDllsKey, raw, count - 1);
+                os.regWriteNumber(RegRoot::LocalMachine, installlog::kSharedDllsKey, raw, count - 1);
                 report_.kept.push_back(p);
                 continue;
             }
-            os.regDeleteValue(RegRoot::LocalMachine, install::kSharedDllsKey, raw);
+            os.regDeleteValue(RegRoot::LocalMachine, installlog::kSharedDllsKey, raw);
             removeFile(p);
         }
     }
@@ -514,7 +518,8 @@ private:
 Result uninstall(const std::string& logPathRaw, Report& report) {
     report = Report();
     std::string logPath = normalizePath(logPathRaw);
-    if (lower(path::fileName(logPath)) != "install.log" || !isPlainAbsolutePath(logPath)) return Result::BadLog;
+    if (!str::equalsNoCase(path::fileName(logPath), installlog::kFileName) || !isPlainAbsolutePath(logPath))
+        return Result::BadLog;
     LogContents log;
     if (!readLog(logPath, log)) return Result::BadLog;
     // A log that no uninstall entry leads to may have been written by anyone.

@@ -12,7 +12,7 @@
 #include "common/text.h"
 #include "companions/unsow/uninstaller.h"
 #include "platform/win32/win32_platform.h"
-#include "setup/core/engine_win32.h"
+#include "platform/win32/dll_search.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const char kCaption[] = "Uninstall";
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    kv::install::restrictDllSearch();
+    kv::win32::restrictDllSearch();
     kv::Win32Platform machine;
     kv::setPlatform(&machine);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/install_log_format.h"
 #include "common/profile.h"
 #include "common/text.h"
 
@@ -37,7 +38,7 @@ void InstallLog::setFolder(const std::string& folderWithBackslash) {
     profile::Document earlier;
     if (!earlier.load(path())) return;
     for (int i = 0; i < static_cast<int>(kMaxInstalledFiles); ++i) {
-        std::string p = earlier.get("SHARED", std::to_string(i), 261);
+        std::string p = earlier.get(installlog::kShared, std::to_string(i), 261);
         if (p.empty()) break;
         earlierShared_.push_back(p);
     }
@@ -50,7 +51,7 @@ bool InstallLog::write(const std::string& section, const std::string& key, const
 
 bool InstallLog::recordPlaced(const std::string& path, bool created) {
     if (str::lower(path).find(".dll") != std::string::npos) return false;
-    if (created) write("LOG", std::to_string(logCounter_), path);
+    if (created) write(installlog::kLog, std::to_string(logCounter_), path);
     // Past the list's capacity the line is still written, so the uninstaller
     // sees every placed file; only shortcut lookup stops finding them.
     if (installed_.size() < kMaxInstalledFiles) installed_.push_back(path);
@@ -66,13 +67,13 @@ void InstallLog::recordPlacedWithoutLine(const std::string& path) {
 void InstallLog::recordFolder(const std::string& folderWithBackslash, bool created) {
     if (folders_.size() >= kMaxCreatedFolders) return;
     folders_.push_back(folderWithBackslash);
-    write("DIR", std::to_string(dirCounter_), folderWithBackslash);
+    write(installlog::kDir, std::to_string(dirCounter_), folderWithBackslash);
     ++dirCounter_;
-    if (created) write("NEWDIR", std::to_string(newDirCounter_++), folderWithBackslash);
+    if (created) write(installlog::kNewDir, std::to_string(newDirCounter_++), folderWithBackslash);
 }
 
 void InstallLog::recordShared(const std::string& path) {
-    write("SHARED", std::to_string(sharedCounter_++), path);
+    write(installlog::kShared, std::to_string(sharedCounter_++), path);
 }
 
 bool InstallLog::sharedByEarlierRun(const std::string& path) const {
@@ -84,10 +85,10 @@ bool InstallLog::sharedByEarlierRun(const std::string& path) const {
 void InstallLog::recordIniEntry(const std::string& file, const std::string& section, const std::string& key,
                                 bool createdFile) {
     const std::string n = std::to_string(iniCounter_++);
-    write("INI", "FILE" + n, file);
-    write("INI", "SECTION" + n, section);
-    write("INI", "KEY" + n, key);
-    if (createdFile) write("INI", "NEWFILE" + n, "1");
+    write(installlog::kIni, installlog::kIniFile + n, file);
+    write(installlog::kIni, installlog::kIniSection + n, section);
+    write(installlog::kIni, installlog::kIniKey + n, key);
+    if (createdFile) write(installlog::kIni, installlog::kIniNewFile + n, "1");
 }
 
 bool InstallLog::folderRecorded(const std::string& folderWithBackslash) const {

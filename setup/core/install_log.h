@@ -1,6 +1,7 @@
 // The install log and the lists behind it: the installed-files list (whose
 // index is the LOG key) and the created-folders list (the DIR key). The log is
-// an INI file written key by key through the profile store.
+// an INI file written key by key through the profile store; its names are
+// in common/install_log_format.h.
 //
 // The log tells the uninstaller what this setup created, and nothing more:
 //   [DIR]    every folder the setup asked to create (the folders it may touch)
@@ -18,11 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace kv::install {
+#include "common/install_log_format.h"
 
-// Where the system counts the users of shared files: one number value per
-// path, under HKEY_LOCAL_MACHINE.
-constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+namespace kv::install {
 
 // Fixed capacities of the lists.
 constexpr std::size_t kMaxInstalledFiles = 1200;
@@ -37,7 +36,7 @@ public:
     void setFolder(const std::string& folderWithBackslash);
     bool hasFolder() const { return hasFolder_; }
     const std::string& folder() const { return folder_; }
-    std::string path() const { return folder_ + "install.log"; }
+    std::string path() const { return folder_ + installlog::kFileName; }
 
     // A placed file, shortcut, INI file or folder: unless its lower-case form
     // contains ".dll", kept in the installed-files list and numbered; written

@@ -1,5 +1,6 @@
 #include "setup/core/installation.h"
 
+#include "common/install_log_format.h"
 #include "common/stored_names.h"
 #include "common/text.h"
 
@@ -250,8 +251,8 @@ void Installation::countSharedUse(const std::string& path, bool existedBefore) {
         // counts one for that owner, so that removing this application never
         // takes it away.
         uint32_t count = 0;
-        if (!os.regReadNumber(RegRoot::LocalMachine, kSharedDllsKey, path, count)) count = existedBefore ? 1 : 0;
-        os.regWriteNumber(RegRoot::LocalMachine, kSharedDllsKey, path, count + 1);
+        if (!os.regReadNumber(RegRoot::LocalMachine, installlog::kSharedDllsKey, path, count)) count = existedBefore ? 1 : 0;
+        os.regWriteNumber(RegRoot::LocalMachine, installlog::kSharedDllsKey, path, count + 1);
     }
     log_.recordShared(path);
 }
@@ -401,7 +402,7 @@ void Installation::createShortcuts() {
             ShellLink link;
             if (s.folder == "Programs Menu Folder" && found.find("unsow.exe") != std::string::npos) {
                 link.target = rec_.folders.system + "\\unsow.exe";
-                link.arguments = "\"" + rec_.installFolder() + "\\install.log\"";
+                link.arguments = "\"" + rec_.installFolder() + "\\" + installlog::kFileName + "\"";
             } else {
                 link.target = found;
                 if (s.show == "Maximized") link.show = ShowMode::Maximized;
@@ -423,12 +424,12 @@ void Installation::registerUninstall() {
     Platform& os = platform();
     const std::string key = regkey::uninstallKey(rec_.appName);
     os.regCreateKey(RegRoot::LocalMachine, key);
-    log_.write("UNINSTALL", "PATH", key);
+    log_.write(installlog::kUninstall, installlog::kPath, key);
     // Tells the uninstaller that this log names only what the setup created.
-    log_.write("UNINSTALL", "FORMAT", "2");
+    log_.write(installlog::kUninstall, installlog::kFormat, std::to_string(installlog::kCurrentFormat));
     os.regWrite(RegRoot::LocalMachine, key, "DisplayName", rec_.appName);
     os.regWrite(RegRoot::LocalMachine, key, "UninstallString",
-                rec_.folders.system + "\\unsow.exe \"" + log_.folder() + "\\install.log\"");
+                rec_.folders.system + "\\unsow.exe \"" + log_.folder() + "\\" + installlog::kFileName + "\"");
     for (const char* k : {"PATH1", "PATH2", "PATH3", "PATH4"}) log_.write("CAMINHO", k, "");
     log_.write("RTYPE", "QUELDARA", "NAO");
 }
@@ -470,7 +471,7 @@ void Installation::writeAppKey() {
     std::string key = parent + "\\" + app.name;
     os.regCreateKey(RegRoot::LocalMachine, parent);
     os.regCreateKey(RegRoot::LocalMachine, key);
-    log_.write("REGISTRY", "PATH", key);
+    log_.write(installlog::kRegistry, installlog::kPath, key);
     os.regWrite(RegRoot::LocalMachine, key, "PATH", rec_.installFolder());
     if (!options_.versionValues) return;
     os.regWrite(RegRoot::LocalMachine, key, "VERSION", app.version);

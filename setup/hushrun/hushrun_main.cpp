@@ -6,7 +6,7 @@
 
 #include "common/text.h"
 #include "platform/win32/win32_platform.h"
-#include "setup/core/engine_win32.h"
+#include "platform/win32/dll_search.h"
 #include "setup/hushrun/hushrun.h"
 #include "updater/download_worker_win32.h"
 
@@ -28,7 +28,7 @@ public:
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    kv::install::restrictDllSearch();
+    kv::win32::restrictDllSearch();
     kv::Win32Platform machine;
     kv::setPlatform(&machine);
     // The shell link objects want the component object library; each call

@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "platform/win32/win32_platform.h"
-#include "setup/core/engine_win32.h"
+#include "platform/win32/dll_search.h"
 #include "setup/wizard/run_setup.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    kv::install::restrictDllSearch();
+    kv::win32::restrictDllSearch();
     kv::Win32Platform machine;
     kv::setPlatform(&machine);
     kv::setup::runSetup(instance);

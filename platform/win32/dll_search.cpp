@@ -1,8 +1,8 @@
-#include "setup/core/engine_win32.h"
+#include "platform/win32/dll_search.h"
 
 #include <windows.h>
 
-namespace kv::install {
+namespace kv::win32 {
 
 void restrictDllSearch() {
     // Looked up at run time: the function is missing before Windows 7 (and
@@ -20,4 +20,4 @@ void restrictDllSearch() {
     if (setDir) setDir("");
 }
 
-}  // namespace kv::install
+}  // namespace kv::win32
