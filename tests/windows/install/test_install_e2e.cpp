@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/windows/unpack_folders.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -175,25 +177,8 @@ void removeTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
-std::string tempFolder() {
-    char buf[MAX_PATH] = "";
-    GetTempPathA(sizeof buf, buf);
-    return buf;
-}
-
-// The engines' unpacking folders: %TEMP%kv and eight hexadecimal digits.
-std::vector<std::string> unpackFolders() {
-    std::vector<std::string> out;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((tempFolder() + "kv????????").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out.push_back(tempFolder() + fd.cFileName + "\\");
-        while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    return out;
-}
+using kv::e2e::tempFolder;
+using kv::e2e::unpackFolders;
 
 class InstallE2E : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/win32/win32_platform.h"
+#include "tests/windows/unpack_folders.h"
 #include "tests/windows/wizard/driver.h"
 #include "tests/windows/wizard/package.h"
 
@@ -48,27 +49,6 @@ std::string iniValue(const std::string& file, const char* section, const char* k
     char buf[1024];
     GetPrivateProfileStringA(section, key, "<none>", buf, sizeof buf, file.c_str());
     return buf;
-}
-
-std::string tempFolder() {
-    char buf[MAX_PATH];
-    DWORD n = GetTempPathA(MAX_PATH, buf);
-    return std::string(buf, n < MAX_PATH ? n : 0);
-}
-
-// The engines' unpacking folders: %TEMP%kv and eight hexadecimal digits,
-// each with its trailing backslash.
-std::vector<std::string> unpackFolders() {
-    std::vector<std::string> out;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((tempFolder() + "kv????????").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out.push_back(tempFolder() + fd.cFileName + "\\");
-        while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    return out;
 }
 
 // The unpacking folder made since `before` that holds `file` (other tests'
