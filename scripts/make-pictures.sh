@@ -19,7 +19,9 @@ build=${1:-$root/build/x86_64}
 res=$root/builder/pages/res
 shots=$build/pictures
 export CCACHE_DIR=${CCACHE_DIR:-/work/.ccache} CCACHE_BASEDIR=${CCACHE_BASEDIR:-/work}
-export KV_WINE_RUN=${KV_WINE_RUN:-$build/wine-pictures}
+# The prefix beside the build folders, not in one: the import check looks at
+# every program under build/x86_64.
+export KV_WINE_RUN=${KV_WINE_RUN:-$root/build/wine-pictures}
 
 if [ -z "${KV_PICTURES_KEEP_SHOTS:-}" ]; then
   ninja -C "$build" -j2 kv_wizard_pictures setup wrenlet
