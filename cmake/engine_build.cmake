@@ -41,6 +41,15 @@ set(KV_ENGINE_CORE_SOURCES
   ${KV_ROOT}/setup/prepare/preparation.cpp
 )
 
+# The download worker without windows: setup.exe and hushrun.exe fetch the
+# internet entries with it.
+set(KV_ENGINE_DOWNLOAD_SOURCES
+  ${KV_ROOT}/updater/url.cpp
+  ${KV_ROOT}/updater/download_format.cpp
+  ${KV_ROOT}/updater/download_transfer.cpp
+  ${KV_ROOT}/updater/download_worker_win32.cpp
+)
+
 function(kv_engine_size_build target)
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
   target_compile_options(${target} PRIVATE

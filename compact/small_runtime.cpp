@@ -1,4 +1,4 @@
-// The setup engines (wrenlet.exe, setup.exe) are built without exceptions,
+// The setup engines, the uninstaller and the welcome player are built without exceptions,
 // for size, and link this file. The C++ library's
 // helpers that would throw (a string or vector past its largest size, an
 // index out of range, memory exhausted) pull in the whole exception runtime:
@@ -15,6 +15,10 @@ void* operator new(std::size_t size) {
     std::abort();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+// The library's own nothrow forms catch the throwing form's exception, and so
+// would bring the whole runtime back.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

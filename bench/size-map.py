@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""What each shipped program is made of: a size map per object file and per
+section, from the linker's own map.
+
+    bench/size-map.py [--build build/i686] [--top 20] [--markdown out.md] [program ...]
+
+Programs are build targets (default: setup wrenlet hushrun unsow freshet
+selfextract). Each is built, then linked once more exactly as the build links
+it, into a scratch folder and with -Wl,-Map added, so the build's own output
+is left alone. The map says which input sections of which object or archive
+member the linker kept in which output section; sections the linker dropped
+(--gc-sections) are not counted. Sizes are the kept bytes before the file
+alignment of each section, so the per-object sums are a little below the file
+size; the section table shows the aligned sizes as they lie in the file
+(.bss takes no room there).
+"""
+
+import argparse
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+from collections import defaultdict
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The size each program's name or role promises (i686, as shipped).
+GOALS = {
+    "setup": 180224,
+    "wrenwide": 180224,
+    "wrenlet": 81920,
+    "hushrun": 131072,
+    "unsow": 65536,
+    "freshet": 131072,
+    "selfextract": 32768,
+}
+DEFAULT_PROGRAMS = ["setup", "wrenlet", "hushrun", "unsow", "freshet", "selfextract"]
+
+# Import libraries of system DLLs: their members are import thunks and names.
+SYSTEM_IMPORTS = {
+    "kernel32", "user32", "gdi32", "advapi32", "shell32", "ole32", "oleaut32", "comctl32", "comdlg32", "wininet",
+    "version", "uuid", "winspool", "shlwapi", "ws2_32", "crypt32", "wintrust", "msimg32", "imm32",
+}
+
+OUTPUT_SECTION = re.compile(r"^(\.[^\s]+)(?:\s+0x([0-9a-fA-F]+)\s+0x([0-9a-fA-F]+))?\s*$")
+INPUT_FULL = re.compile(r"^ (\S+)\s+0x([0-9a-fA-F]+)\s+0x([0-9a-fA-F]+)\s+(\S.*)$")
+INPUT_NAME_ONLY = re.compile(r"^ (\S+)\s*$")
+CONTINUATION = re.compile(r"^\s+0x([0-9a-fA-F]+)\s+0x([0-9a-fA-F]+)\s+(\S.*)$")
+SKIPPED_OUTPUT = (".debug", ".zdebug", ".stab", ".endjunk")
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, text=True, capture_output=True, **kw).stdout
+
+
+def link_command(build, target):
+    """The build's last command for `target` (its link), as one shell line."""
+    lines = [l for l in run(["ninja", "-C", build, "-t", "commands", target]).splitlines() if l.strip()]
+    link = lines[-1]
+    # CMake wraps link lines as ": && <command> && :".
+    link = re.sub(r"^:\s*&&\s*", "", link)
+    link = re.sub(r"\s*&&\s*:\s*$", "", link)
+    return link
+
+
+def output_of(command):
+    m = re.search(r"\s-o\s+(\S+)", command)
+    return m.group(1) if m else None
+
+
+def source_name(obj):
+    """A readable name for an input file: the source path for our objects,
+    `archive(member)` for library members."""
+    m = re.match(r"^(.*)\((.*)\)$", obj)
+    if m:
+        return os.path.basename(m.group(1)) + "(" + m.group(2) + ")"
+    m = re.match(r"^(.*?)/CMakeFiles/[^/]+\.dir/(.*)$", obj)
+    if m:
+        path = os.path.normpath(os.path.join(m.group(1), m.group(2).replace("__", "..")))
+        return re.sub(r"\.(obj|o)$", "", path)
+    return os.path.basename(obj)
+
+
+def group_of(name):
+    """Which part of the program an input belongs to."""
+    m = re.match(r"^(lib[^()]+)\.a\((.*)\)$", name)
+    if m:
+        lib = m.group(1)[3:]
+        if lib == "z" or lib.startswith("kv_zlib"):
+            return "zlib"
+        if lib in ("stdc++", "supc++"):
+            return "C++ library"
+        if lib.startswith("gcc"):
+            return "gcc runtime"
+        if lib in SYSTEM_IMPORTS or lib.endswith("_delay"):
+            return "system imports"
+        if lib.startswith("kv_"):
+            return "ours: " + lib[3:]
+        return "mingw runtime (" + lib + ")"
+    if name.endswith(".res"):
+        return "resources"
+    if name.startswith("crt") or name in ("crtbegin.o", "crtend.o"):
+        return "mingw runtime (start-up)"
+    parts = name.split("/")
+    if len(parts) >= 3:
+        return "ours: " + parts[0] + "/" + parts[1]
+    if len(parts) == 2:
+        return "ours: " + parts[0]
+    return "other"
+
+
+def parse_map(path):
+    """{output section: aligned size}, {(input name, output section): bytes}."""
+    sections = {}
+    kept = defaultdict(int)
+    started = False
+    current = None
+    pending = None  # an input section name whose numbers are on the next line
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not started:
+                started = line.startswith("Linker script and memory map")
+                continue
+            if not line.strip():
+                continue
+            if line[0] == ".":
+                m = OUTPUT_SECTION.match(line)
+                if m:
+                    current = m.group(1)
+                    if current.startswith(SKIPPED_OUTPUT):
+                        current = None
+                    elif m.group(3):
+                        sections[current] = int(m.group(3), 16)
+                    pending = None
+                continue
+            if current is None:
+                continue
+            if current not in sections:
+                m = re.match(r"^\s+0x([0-9a-fA-F]+)\s+0x([0-9a-fA-F]+)\s*$", line)
+                if m:
+                    sections[current] = int(m.group(2), 16)
+                    continue
+            if pending is not None:
+                m = CONTINUATION.match(line)
+                pending = None
+                if m:
+                    kept[(source_name(m.group(3)), current)] += int(m.group(2), 16)
+                    continue
+            m = INPUT_FULL.match(line)
+            if m and not m.group(1).startswith("*"):
+                kept[(source_name(m.group(4)), current)] += int(m.group(3), 16)
+                continue
+            m = INPUT_NAME_ONLY.match(line)
+            if m and not m.group(1).startswith("*"):
+                pending = m.group(1)
+    return sections, kept
+
+
+def measure(build, target, scratch):
+    subprocess.run(["ninja", "-C", build, target], check=True, stdout=subprocess.DEVNULL)
+    command = link_command(build, target)
+    out = output_of(command)
+    if not out:
+        raise SystemExit(f"size-map: no output in the link of {target}")
+    shipped = os.path.join(build, out)
+    exe = os.path.join(scratch, target + ".exe")
+    mapfile = os.path.join(scratch, target + ".map")
+    relink = command.replace(" -o " + out, " -o " + shlex.quote(exe), 1) + " -Wl,-Map=" + shlex.quote(mapfile)
+    subprocess.run(relink, shell=True, check=True, cwd=build)
+    sections, kept = parse_map(mapfile)
+    return os.path.getsize(shipped), sections, kept
+
+
+def kib(n):
+    return f"{n / 1024:.1f}"
+
+
+def report(target, size, sections, kept, top):
+    goal = GOALS.get(target)
+    print(f"== {target}.exe: {size:,} bytes" + (f" (goal {goal:,}: {'within' if size <= goal else 'over by ' + format(size - goal, ',')})" if goal else ""))
+    print("   sections (aligned, KB): " + "  ".join(f"{s} {kib(n)}" for s, n in sections.items() if n))
+    by_group = defaultdict(int)
+    by_object = defaultdict(lambda: defaultdict(int))
+    for (name, section), n in kept.items():
+        if section == ".bss":
+            continue  # no room in the file
+        by_group[group_of(name)] += n
+        by_object[name][section] += n
+    total = sum(by_group.values())
+    print(f"   kept bytes in the file by part (sum {total:,}):")
+    for g, n in sorted(by_group.items(), key=lambda kv: -kv[1]):
+        print(f"     {kib(n):>7} KB  {100 * n / total:5.1f} %  {g}")
+    print(f"   largest {top} inputs (KB: total = .text + .rdata + .data + other):")
+    rows = sorted(by_object.items(), key=lambda kv: -sum(kv[1].values()))[:top]
+    for name, per in rows:
+        text, rdata, data = per.get(".text", 0), per.get(".rdata", 0), per.get(".data", 0)
+        other = sum(per.values()) - text - rdata - data
+        print(f"     {kib(sum(per.values())):>7} = {kib(text):>6} + {kib(rdata):>6} + {kib(data):>5} + {kib(other):>5}  {name}")
+    print()
+    return by_group
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build", "i686"))
+    ap.add_argument("--top", type=int, default=20)
+    ap.add_argument("--markdown", help="also write a summary table (program, size, goal, main parts)")
+    ap.add_argument("programs", nargs="*", default=DEFAULT_PROGRAMS)
+    args = ap.parse_args()
+
+    summary = []
+    with tempfile.TemporaryDirectory(prefix="kv-size-map-") as scratch:
+        for target in args.programs:
+            size, sections, kept = measure(args.build, target, scratch)
+            groups = report(target, size, sections, kept, args.top)
+            summary.append((target, size, groups))
+
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write("| program | bytes | goal | largest parts (KB) |\n|---|---:|---:|---|\n")
+            for target, size, groups in summary:
+                goal = GOALS.get(target)
+                parts = ", ".join(f"{g} {kib(n)}" for g, n in sorted(groups.items(), key=lambda kv: -kv[1])[:5])
+                f.write(f"| `{target}.exe` | {size:,} | {format(goal, ',') if goal else ''} | {parts} |\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
