@@ -7,7 +7,7 @@ namespace kv::shell {
 
 bool CPlaceholderPage::onInit() {
     Page::onInit();
-    setItemText(IDC_PAGE_TEXT, pick(kPlaceholderTexts[static_cast<int>(kind_)], state().portuguese));
+    if (const ControlText* text = placeholderText(kind_)) setItemText(IDC_PAGE_TEXT, pick(*text, state().portuguese));
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "builder/shell/shell_logic.h"
+
 namespace kv::shell {
 
 struct ControlText {
@@ -33,9 +35,9 @@ constexpr const char* kMainCaption = "Corvantis Kestrova [%s]";
 // The loading window.
 extern const ControlText kLoadingTexts[1];
 
-// The pages the builder hosts without their editors yet: what each is for.
-// Indexed by the page's PageKind.
-extern const ControlText kPlaceholderTexts[20];
+// The pages the builder hosts without their editors yet: what each is for;
+// nullptr for a page that has its editor.
+const ControlText* placeholderText(PageKind kind);
 
 // The options dialog, the first-run welcome and the about box.
 constexpr const char* kPickerTitle = "Corvantis Kestrova";
