@@ -77,6 +77,7 @@ const Field<Build> kBuildFields[] = {
     fields::text("4", &Build::autorun, kValueSize, kValueSize, Write::Flag),
     fields::text("5", &Build::compress, kValueSize, kValueSize, Write::Flag),
     fields::text("6", &Build::glimwright, kValueSize, kValueSize, Write::Flag),
+    fields::text("7", &Build::welcome, kValueSize, kValueSize, Write::TextIfSet),
 };
 
 const Field<System> kSystemFields[] = {

@@ -337,13 +337,16 @@ struct Build {
     std::string autorun;     // 4
     std::string compress;    // 5
     std::string glimwright;  // 6
+    // 7: the welcome project "Include Glimwright" packs: a project name of the
+    // welcome designer (<install folder>\<name>.wel) or the path of a .wel file.
+    std::string welcome;
 
     // The media type the page selects: "Package" when none is stored.
     std::string mediaTypeShown() const { return mediaType.empty() ? "Package" : mediaType; }
 };
 Build defaultBuild();
 void loadBuild(const profile::Document& d, Build& b);
-// 1..6; 4, 5, 6 as flags.
+// 1..7; 4, 5, 6 as flags.
 void saveBuild(profile::Document& d, const Build& b);
 
 // --- INI --------------------------------------------------------------------------

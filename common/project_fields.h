@@ -22,6 +22,8 @@ enum class Write {
     SimNao,        // "SIM" when the value is "SIM", else "NAO"
     Fixed,         // always the row's fixed text
     Never,         // not written by the section's save
+    TextIfSet,     // the value as it stands, but an empty value only over one the file holds
+                   // (a key added later: projects that never set it keep their bytes)
 };
 
 template <class Rec>
@@ -51,7 +53,8 @@ inline std::size_t bufferOf(std::size_t builderSize, std::size_t engineSize, Rea
 template <class Rec>
 std::string written(const Field<Rec>& f, const Rec& rec) {
     switch (f.write) {
-        case Write::Text: return rec.*f.member;
+        case Write::Text:
+        case Write::TextIfSet: return rec.*f.member;
         case Write::Flag: return flagText(isOn(rec.*f.member));
         case Write::AppInfoField: return str::cutToBuffer(rec.*f.member, kAppInfoFieldSize);
         case Write::SimNao: return rec.*f.member == "SIM" ? "SIM" : "NAO";
@@ -70,8 +73,12 @@ void load(const profile::Document& d, const char* section, const Field<Rec> (&ta
 
 template <class Rec, std::size_t N>
 void save(profile::Document& d, const char* section, const Field<Rec> (&table)[N], const Rec& rec) {
-    for (const auto& f : table)
-        if (f.write != Write::Never) d.set(section, f.key, written(f, rec));
+    for (const auto& f : table) {
+        if (f.write == Write::Never) continue;
+        const std::string value = written(f, rec);
+        if (f.write == Write::TextIfSet && value.empty() && d.get(section, f.key).empty()) continue;
+        d.set(section, f.key, value);
+    }
 }
 
 // List sections: TOTAL and the keys <prefix><i> from 0.

@@ -525,6 +525,8 @@ void printSummary(ConsoleHost& host, const kv::build::BuildPipeline& pipeline, d
     host.line("  bytes out: " + std::to_string(f.bytesOut) + " (" + ratio + " of bytes in)");
     host.line(std::string(f.disks ? "  disks:     " : "  cabinets:  ") + std::to_string(f.cabinets));
     if (pipeline.storesFiles()) host.line("  stored:    the cabinets hold the files uncompressed (\"Compress Media\" cleared)");
+    if (pipeline.includesWelcome())
+        host.line("  welcome:   autorun.inf opens Welcome.exe with " + shown(pipeline.welcomeProject()));
     if (pipeline.discCount() > 0) {
         const std::string last = kv::build::discFolderName(pipeline.discCount());
         host.line("  discs:     " + std::to_string(pipeline.discCount()) + " of " +

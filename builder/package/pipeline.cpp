@@ -148,6 +148,21 @@ std::string outputFolderMessage(const std::string& folder) {
            "Build canceled.";
 }
 
+const char* const kWelcomeProjectUnnamed =
+    "ERROR: NO WELCOME PROJECT!\n\n"
+    "'Include Glimwright' is checked, but no welcome project is named.\n"
+    "Click 'Build Setup' in tree view and choose the welcome project made with Glimwright.\n\n"
+    "Build canceled.";
+const char* const kWelcomeSingleImageWarning =
+    "'Include Glimwright' has no effect on a Single Image: the image starts setup itself.\n\n"
+    "Kestrova will continue to build your installation. Click OK";
+
+std::string welcomeMissingMessage(const char* what, const std::string& path) {
+    return std::string("ERROR: ") + what + " NOT FOUND!\n\n"
+           "'Include Glimwright' packs the welcome screen, but this file was not found:\n" +
+           path + "\n\nBuild canceled.";
+}
+
 std::string discTooSmallMessage(const std::string& mediaType, uint64_t capacity) {
     return "ERROR: THE DISC IS TOO SMALL!\n\n"
            "The files setup needs on the first disc leave no room for the cabinets.\n\n"
@@ -232,7 +247,8 @@ void BuildPipeline::begin(const BuildSettings& settings) {
     mediaType_.clear();
     mediaSizeText_.clear();
     setupStyle_.clear();
-    autorun_ = stored_ = splitPending_ = closeAtOnce_ = discPass_ = false;
+    autorun_ = stored_ = splitPending_ = closeAtOnce_ = discPass_ = glimwright_ = false;
+    welcomeProject_.clear();
     discCapacity_ = 0;
     discPlan_ = DiscPlan();
     discCount_ = 0;
@@ -280,6 +296,8 @@ bool BuildPipeline::prepareOutputFolder() {
     setupStyle_ = b.style;
     autorun_ = project::isOn(b.autorun);
     stored_ = mediaStoresFiles(b.mediaType, b.compress);
+    glimwright_ = project::isOn(b.glimwright);
+    welcomeProject_ = b.welcome;
     discCapacity_ = mediaDiscCapacity(b.mediaType);
 
     std::string folder = settings_.outputRoot;
@@ -426,11 +444,44 @@ bool BuildPipeline::collectSources() {
             shared_.sources.push_back(player);
         }
     }
+    if (!checkWelcome()) return false;
     // Not checked here: a missing uninstaller fails the compression on it.
     shared_.sources.push_back(installFile("unsow.exe"));
     for (size_t i = displayNames_.size(); i < shared_.sources.size(); ++i) {
         const std::string& entry = shared_.sources[i];
         if (!path::isWebAddress(entry) && !checkSourceFits(path::fileName(entry), entry, false)) return false;
+    }
+    return true;
+}
+
+std::string BuildPipeline::welcomeProjectPath() const {
+    // A bare name is a project of the welcome designer, which keeps them in
+    // the install folder; anything with a folder in it is a path.
+    if (welcomeProject_.find_first_of("\\/") != std::string::npos) return welcomeProject_;
+    return installFile((welcomeProject_ + ".wel").c_str());
+}
+
+bool BuildPipeline::checkWelcome() {
+    if (!glimwright_) return true;
+    if (mediaType_ == "Single Image") {
+        // The image starts setup itself; a welcome screen has no disc to open.
+        warn(kWelcomeSingleImageWarning, std::string());
+        glimwright_ = false;
+        return true;
+    }
+    if (welcomeProject_.empty()) {
+        error(kWelcomeProjectUnnamed, BuildFailure::Source);
+        return false;
+    }
+    const std::string project = welcomeProjectPath();
+    if (!platform().fileExists(project)) {
+        error(welcomeMissingMessage("WELCOME PROJECT", project), BuildFailure::Source, welcomeProject_);
+        return false;
+    }
+    const std::string player = installFile("welcome.exe");
+    if (!platform().fileExists(player)) {
+        error(welcomeMissingMessage("WELCOME PLAYER", player), BuildFailure::Source, player);
+        return false;
     }
     return true;
 }
@@ -488,7 +539,8 @@ uint64_t BuildPipeline::firstDiscBytes(bool withStaged) const {
     // What finish() adds beside the cabinets, and (when asked) what the
     // staging folder holds already: the cabinets and setup.bmp.
     uint64_t bytes = everyDiscBytes() + fileDiscBytes(installFile(engineForStyle(setupStyle_)));
-    if (autorun_) bytes += discBytes(1);
+    if (autorun_ || glimwright_) bytes += discBytes(1);
+    if (glimwright_) bytes += fileDiscBytes(installFile("welcome.exe")) + fileDiscBytes(welcomeProjectPath());
     const std::string& folder = shared_.outputFolder;
     std::vector<DirEntry> entries;
     platform().listFolder(folder, entries);
@@ -578,13 +630,22 @@ bool BuildPipeline::finish() {
     copyIntoPackage(installFile(engineForStyle(setupStyle_)), "setup.exe");
     copyIntoPackage(settings_.projectPath, "data.tag");
     copyIntoPackage(projectBase() + ".lan", "language.tag");
-    if (autorun_) profile::write(folder + "autorun.inf", "Autorun", "OPEN", "setup.exe");
+    if (glimwright_) {
+        // The disc opens the welcome screen; one of its buttons starts setup.
+        copyIntoPackage(installFile("welcome.exe"), "Welcome.exe");
+        copyIntoPackage(welcomeProjectPath(), "Welcome.tag");
+        profile::write(folder + "autorun.inf", "Autorun", "OPEN", "Welcome.exe");
+        profile::write(folder + "autorun.inf", "Autorun", "ICON", "Welcome.exe,0");
+    } else if (autorun_) {
+        profile::write(folder + "autorun.inf", "Autorun", "OPEN", "setup.exe");
+    }
     if (mediaType_ == "Single Image") makeSingleImage();
     platform().deleteFile(folder + storedCase(folder, "ice1.cab"));
     if (discPass_) {
         std::string failedPath;
         discCount_ = layOutDiscs(folder, discPlan_.cabinetsPerDisc,
-                                 {"setup.exe", "setup.bmp", "autorun.inf"}, {"data.tag", "language.tag"},
+                                 {"setup.exe", "setup.bmp", "autorun.inf", "Welcome.exe", "Welcome.tag"},
+                                 {"data.tag", "language.tag"},
                                  failedPath);
         if (discCount_ == 0) {
             discardStaging();

@@ -80,6 +80,12 @@ std::string outputFolderMessage(const std::string& folder);
 // The finished package could not take the previous one's place (`file` did
 // not move); the previous package is kept.
 std::string packageNotReplacedMessage(const std::string& folder, const std::string& file);
+// "Include Glimwright": no welcome project named, or a Single Image (which
+// ignores it), and a welcome project or player that is not there ("WELCOME
+// PROJECT" / "WELCOME PLAYER" and its path).
+extern const char* const kWelcomeProjectUnnamed;
+extern const char* const kWelcomeSingleImageWarning;
+std::string welcomeMissingMessage(const char* what, const std::string& path);
 // Disc 1 of a disc package has no room for cabinets beside setup's files.
 std::string discTooSmallMessage(const std::string& mediaType, uint64_t capacity);
 
@@ -211,6 +217,9 @@ public:
     bool splitPending() const { return splitPending_; }
     // "Compress Media" cleared on a disc: the cabinets store the files.
     bool storesFiles() const { return stored_; }
+    // "Include Glimwright" packs the welcome screen (path of its project).
+    bool includesWelcome() const { return glimwright_; }
+    std::string welcomeProject() const { return glimwright_ ? welcomeProjectPath() : std::string(); }
     // Bytes of one disc for "CD-ROM" and "DVD", else 0.
     uint64_t discCapacity() const { return discCapacity_; }
     // Once finish() has laid the package out on discs: their number (0 when
@@ -251,6 +260,9 @@ private:
     // The disc pass: plans the disc-sized set and deletes the first pass's
     // cabinets. False (the error text set) when a disc is too small.
     bool beginDiscPass();
+    // "Include Glimwright": the welcome project and player must be there.
+    bool checkWelcome();
+    std::string welcomeProjectPath() const;
     uint64_t fileDiscBytes(const std::string& path) const;
     // Bytes every disc holds besides cabinets (data.tag, language.tag).
     uint64_t everyDiscBytes() const;
@@ -276,6 +288,8 @@ private:
     std::string mediaType_, mediaSizeText_, setupStyle_;
     bool autorun_ = false;
     bool stored_ = false;
+    bool glimwright_ = false;
+    std::string welcomeProject_;
     uint64_t discCapacity_ = 0;
     bool discPass_ = false;
     DiscPlan discPlan_;

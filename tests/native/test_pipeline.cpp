@@ -651,6 +651,87 @@ TEST_F(PipelineTest, CompressMediaClearedStoresTheFilesTickedCompressesAsBefore)
     }
 }
 
+// --- Include Glimwright ---------------------------------------------------------------
+
+// The package carries the welcome player and project, and autorun.inf opens
+// the player instead of setup.exe; on discs they go onto disc 1.
+TEST_F(PipelineTest, IncludeGlimwrightPacksTheWelcomeScreenAndAutorunOpensIt) {
+    writeFile(std::string(kInstall) + "\\welcome.exe", "MZ welcome player");
+    writeFile(std::string(kInstall) + "\\Disc.wel", "[FUNCTIONS]\r\nTOTAL=1\r\nA0=Install\r\nB0=setup.exe\r\n");
+    writeFile("C:\\src\\other.wel", "[FUNCTIONS]\r\nTOTAL=0\r\n");
+    const std::string a = source("a.txt", "a");
+    struct Case {
+        const char* what;
+        Section build;
+        const char* tag;  // the welcome project packed
+    } cases[] = {
+        {"a designer project by name", {{"1", "Package"}, {"6", "1"}, {"7", "Disc"}}, "C:\\Kestrova\\Disc.wel"},
+        {"a .wel file by path, autorun ticked too", {{"1", "CD-ROM"}, {"4", "1"}, {"6", "1"}, {"7", "C:\\src\\other.wel"}},
+         "C:\\src\\other.wel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeProject({{"a.txt", a}}, {{"BUILD", c.build}});
+        ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+        EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"Welcome.exe", "Welcome.tag", "autorun.inf", "data.tag",
+                                                           "file1.CAB", "language.tag", "setup.exe"}));
+        EXPECT_EQ(readFile(std::string(kOut) + "Welcome.exe"), "MZ welcome player");
+        EXPECT_EQ(readFile(std::string(kOut) + "Welcome.tag"), readFile(c.tag));
+        EXPECT_EQ(readFile(std::string(kOut) + "autorun.inf"), "[Autorun]\r\nOPEN=Welcome.exe\r\nICON=Welcome.exe,0\r\n");
+    }
+
+    // Laid out on discs, the welcome screen is on the first.
+    sandbox().setEnvironment(kDiscSizeVariable, "300000");
+    const std::string big = source("big.bin", randomBytes(250000, 41));
+    writeProject({{"big.bin", big}}, {{"BUILD", {{"1", "CD-ROM"}, {"6", "1"}, {"7", "Disc"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    ASSERT_GE(pipeline_->discCount(), 2);
+    EXPECT_TRUE(exists(std::string(kOut) + "Disc1\\Welcome.exe"));
+    EXPECT_TRUE(exists(std::string(kOut) + "Disc1\\Welcome.tag"));
+    EXPECT_TRUE(exists(std::string(kOut) + "Disc1\\autorun.inf"));
+    EXPECT_FALSE(exists(std::string(kOut) + "Disc2\\Welcome.exe"));
+}
+
+// What "Include Glimwright" needs and cannot find stops the build before
+// anything is compressed, naming it; the previous package stays.
+TEST_F(PipelineTest, IncludeGlimwrightWithoutItsProjectOrPlayerStopsTheBuild) {
+    const std::string a = source("a.txt", "a");
+    writeProject({{"a.txt", a}});
+    ASSERT_EQ(build(), BuildOutcome::Done);
+    const auto previous = snapshot(kOut);
+    writeFile(std::string(kInstall) + "\\Disc.wel", "[FUNCTIONS]\r\nTOTAL=0\r\n");
+    struct Case {
+        const char* what;
+        Section build;
+        bool player;
+        const char* message;
+    } cases[] = {
+        {"no project named", {{"6", "1"}}, true, "ERROR: NO WELCOME PROJECT!"},
+        {"the project is not there", {{"6", "1"}, {"7", "Gone"}}, true,
+         "ERROR: WELCOME PROJECT NOT FOUND!\n\n'Include Glimwright' packs the welcome screen, but this file was not "
+         "found:\nC:\\Kestrova\\Gone.wel"},
+        {"the player is not there", {{"6", "1"}, {"7", "Disc"}}, false,
+         "ERROR: WELCOME PLAYER NOT FOUND!\n\n'Include Glimwright' packs the welcome screen, but this file was not "
+         "found:\nC:\\Kestrova\\welcome.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.player) writeFile(std::string(kInstall) + "\\welcome.exe", "MZ welcome player");
+        else platform().deleteFile(std::string(kInstall) + "\\welcome.exe");
+        writeProject({{"a.txt", a}}, {{"BUILD", c.build}});
+        host_.messages.clear();
+        EXPECT_EQ(build(), BuildOutcome::Stopped);
+        ASSERT_EQ(host_.messages.size(), 1u);
+        EXPECT_EQ(host_.messages[0].text.rfind(c.message, 0), 0u) << host_.messages[0].text;
+        EXPECT_EQ(pipeline_->failure(), BuildFailure::Source);
+        EXPECT_EQ(snapshot(kOut), previous);
+    }
+    // Not ticked: the key is not looked at.
+    writeProject({{"a.txt", a}}, {{"BUILD", {{"6", "0"}, {"7", "Gone"}}}});
+    EXPECT_EQ(build(), BuildOutcome::Done);
+    EXPECT_FALSE(exists(std::string(kOut) + "Welcome.exe"));
+}
+
 // --- disc media ---------------------------------------------------------------------
 
 TEST_F(PipelineTest, DiscCapacityOfTheMediaTypeAndTheTestOverride) {

@@ -284,6 +284,39 @@ TEST_F(ProjectTest, OpenAppliesTheBuilderReadDefaults) {
     EXPECT_FALSE(d.hasSection("FILES"));
 }
 
+// [BUILD] 7, the welcome project, came later than the other keys: a project
+// that never names one saves the bytes it always saved; one that names it
+// keeps it, and clearing it writes it empty.
+TEST(ProjectBuild, WelcomeProjectKeyOnlyOnceSet) {
+    struct Row {
+        const char* before;  // [BUILD] 7 in the document before the save; null: absent
+        const char* value;
+        const char* after;   // null: absent
+    } rows[] = {
+        {nullptr, "", nullptr},
+        {nullptr, "Disc", "Disc"},
+        {"Disc", "", ""},
+        {"Disc", "C:\\W\\other.wel", "C:\\W\\other.wel"},
+    };
+    for (const auto& r : rows) {
+        profile::Document d;
+        if (r.before) d.set("BUILD", "7", r.before);
+        Build b = defaultBuild();
+        b.welcome = r.value;
+        saveBuild(d, b);
+        const std::string text = d.text();
+        const size_t at = text.find("\r\n7=");
+        if (!r.after) {
+            EXPECT_EQ(at, std::string::npos) << text;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << text;
+        Build read;
+        loadBuild(d, read);
+        EXPECT_EQ(read.welcome, r.after);
+    }
+}
+
 TEST_F(ProjectTest, TopImageIsWrittenEmptyWhileNoBanner) {
     Document d;
     Dialog g;

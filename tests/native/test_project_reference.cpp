@@ -108,6 +108,7 @@ protected:
         p.regValues.entries = {{"HKLM", "Software\\Hello", "Home", "String", "<Install Dir>", "0"}};
         p.extensions.entries = {{"hlo", "Hello.Document", "Hello document", "Program Files\\Hello\\hello.exe\\", "0"}};
         p.actions.entries = {{"Program Files\\Hello\\hello.exe\\", "/welcome", "On Finish", "0", "0", "0"}};
+        p.build.welcome = "Hello";  // written only once a project names one
         profile::Document d;
         saveProjectTo(d, p);
         // Sections the pages' save leaves to others: the compact-installation
