@@ -1,5 +1,10 @@
 #include "builder/pages/build_settings_logic.h"
 
+#include <algorithm>
+
+#include "common/text.h"
+#include "platform/platform.h"
+
 namespace kv::pages {
 
 const MediaRow kMediaRows[kMediaTypes] = {
@@ -23,6 +28,17 @@ int stylePicture(const std::string& style) {
     if (style == kStyleNames[2]) return 288;
     if (style == kStyleNames[3]) return 289;
     return 287;
+}
+
+std::vector<std::string> welcomeProjects(const std::string& installFolder) {
+    std::vector<std::string> names;
+    std::vector<DirEntry> entries;
+    if (!platform().listFolder(installFolder, entries)) return names;
+    for (const auto& e : entries)
+        if (!e.isDirectory && e.name.size() > 4 && str::equalsNoCase(e.name.substr(e.name.size() - 4), ".wel"))
+            names.push_back(e.name.substr(0, e.name.size() - 4));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kv::pages

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kv::pages {
 
@@ -29,5 +30,10 @@ extern const char* const kStyleNames[kStyles];
 // any text that is not one of the four), 288 for the compact style, 289
 // for "Silent Install".
 int stylePicture(const std::string& style);
+
+// The welcome designer's projects in `installFolder` (its "<name>.wel"
+// files), by name without ".wel", sorted: the choices of "Include
+// Glimwright"'s welcome project.
+std::vector<std::string> welcomeProjects(const std::string& installFolder);
 
 }  // namespace kv::pages

@@ -24,6 +24,7 @@ constexpr Caption kPortuguese[] = {
     {IDC_BS_AUTORUN, "Criar Autorun.inf"},
     {IDC_BS_COMPRESS, "Compactar Midia"},
     {IDC_BS_GLIMWRIGHT, "Incluir Glimwright"},
+    {IDC_BS_WELCOME_LABEL, "Projeto de boas-vindas:"},
     {IDC_BS_STYLE_GROUP, "Estilos de Instala\xE7\xE3o"},
     {IDC_BS_HELP, "Sobre Estilos de Instala\xE7\xE3o"},
 };
@@ -35,7 +36,8 @@ public:
         fields().combo(IDC_BS_STYLE, build_.style, project::kValueSize);
         fields().check(IDC_BS_AUTORUN, build_.autorun);
         fields().check(IDC_BS_COMPRESS, build_.compress);
-        fields().check(IDC_BS_GLIMWRIGHT, build_.glimwright);
+        fields().check(IDC_BS_GLIMWRIGHT, build_.glimwright, {IDC_BS_WELCOME, IDC_BS_WELCOME_LABEL});
+        fields().combo(IDC_BS_WELCOME, build_.welcome, project::kValueSize);
     }
 
 protected:
@@ -45,6 +47,9 @@ protected:
         for (const char* s : kSizes) SendDlgItemMessageA(hwnd(), IDC_BS_SIZE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
         for (const char* s : kStyleNames)
             SendDlgItemMessageA(hwnd(), IDC_BS_STYLE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        // The welcome designer keeps its projects in the install folder.
+        for (const std::string& name : welcomeProjects(shell::state().installFolder))
+            SendDlgItemMessageA(hwnd(), IDC_BS_WELCOME, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         HWND list = item(IDC_BS_MEDIA);
         HIMAGELIST icons = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, kMediaTypes, 0);
         for (int i = 0; i < kMediaTypes; ++i)

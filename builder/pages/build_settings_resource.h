@@ -16,6 +16,9 @@
 #define IDC_BS_MEDIA_GROUP 1115
 #define IDC_BS_PICTURE 1146
 #define IDC_BS_SIZE_LABEL 1156
+// "Include Glimwright"'s welcome project ([BUILD] 7) and its label.
+#define IDC_BS_WELCOME 1157
+#define IDC_BS_WELCOME_LABEL 1158
 #define IDI_MEDIA_SINGLE 3380
 #define IDI_MEDIA_PACKAGE 3381
 #define IDI_MEDIA_CD 3382

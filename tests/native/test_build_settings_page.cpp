@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/pages/build_settings_logic.h"
+#include "sandbox_fixture.h"
 
 namespace kv::pages {
 namespace {
@@ -39,6 +40,19 @@ TEST(BuildSettingsPage, StylePictures) {
     EXPECT_EQ(stylePicture("Kestrova Style - Wrenkit 80kb"), 288);
     EXPECT_EQ(stylePicture("Silent Install"), 289);
     EXPECT_EQ(stylePicture(""), 287);
+}
+
+class WelcomeChoices : public test::SandboxTest {};
+
+// The welcome project box offers the designer's projects: the .wel files of
+// the install folder, by name, in order; nothing else.
+TEST_F(WelcomeChoices, WelcomeProjectsOfTheInstallFolder) {
+    ASSERT_TRUE(platform().createFolder("C:\\Kestrova"));
+    ASSERT_TRUE(platform().createFolder("C:\\Kestrova\\folder.wel"));
+    for (const char* f : {"Zeta.wel", "alpha.WEL", "Demo.psi", "welcome.exe", ".wel", "notes.wel.txt"})
+        writeFile(std::string("C:\\Kestrova\\") + f, "x");
+    EXPECT_EQ(welcomeProjects("C:\\Kestrova"), (std::vector<std::string>{"Zeta", "alpha"}));
+    EXPECT_TRUE(welcomeProjects("C:\\Nowhere").empty());
 }
 
 }  // namespace
