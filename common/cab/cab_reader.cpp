@@ -1,6 +1,5 @@
 #include "common/cab/cab_reader.h"
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "common/cab/cab_format.h"
 #include "common/cab/cab_io.h"
 #include "common/cab/cab_writer.h"
+#include "common/cab/inflate.h"
 #include "common/text.h"
 #include "platform/file_handle.h"
 #include "platform/platform.h"
@@ -221,20 +221,16 @@ private:
     uint64_t nextBlock_ = 0;
     uint64_t pos_ = 0;  // folder offset of out_[0]
     uint32_t outLen_ = 0;
-    std::vector<uint8_t> in_, out_, hist_;
+    // win_ holds the history (the last 32 KiB of the folder's output, ending
+    // at kBlockMax) followed by the block being decoded, so back-references
+    // into the previous blocks are plain offsets; out_ points at the block.
+    std::vector<uint8_t> in_, win_;
+    uint8_t* out_ = nullptr;
     uint32_t histLen_ = 0;
-    z_stream zs_;
-    bool zsOk_ = false;
 
 public:
-    CabReaderImpl() : in_(kInputMax), out_(kBlockMax + 1), hist_(kBlockMax) {
-        std::memset(&zs_, 0, sizeof zs_);
-        zsOk_ = inflateInit2(&zs_, -MAX_WBITS) == Z_OK;
-    }
-    ~CabReaderImpl() {
-        if (zsOk_) inflateEnd(&zs_);
-    }
-    bool ok() const { return zsOk_; }
+    CabReaderImpl() : in_(kInputMax), win_(2 * kBlockMax) { out_ = win_.data() + kBlockMax; }
+    bool ok() const { return !in_.empty() && out_ != nullptr; }
 };
 
 bool CabReaderImpl::isCabinet(FILE* f, CabInfo& info) {
@@ -393,32 +389,21 @@ bool CabReaderImpl::readBlock() {
     outLen_ = 0;
     if (comp_ == kCompNone) {
         if (total != uncomp) return fail(CabReadError::CorruptCabinet);
-        std::memcpy(out_.data(), in_.data(), uncomp);
+        std::memcpy(out_, in_.data(), uncomp);
     } else {
         if (total < 2 || in_[0] != 'C' || in_[1] != 'K') return fail(CabReadError::DecompressFail);
-        if (inflateReset(&zs_) != Z_OK) return fail(CabReadError::DecompressFail);
-        if (histLen_ && inflateSetDictionary(&zs_, hist_.data() + (kBlockMax - histLen_), histLen_) != Z_OK)
-            return fail(CabReadError::DecompressFail);
-        zs_.next_in = in_.data() + 2;
-        zs_.avail_in = total - 2;
-        zs_.next_out = out_.data();
-        zs_.avail_out = uncomp + 1u;  // one more, to see a block that says more than it should
-        int r = inflate(&zs_, Z_FINISH);
-        uint32_t produced = uncomp + 1u - zs_.avail_out;
-        bool ended = r == Z_STREAM_END || (r == Z_BUF_ERROR && zs_.avail_in == 0);
-        if (!ended || produced != uncomp) return fail(CabReadError::DecompressFail);
+        // A block decodes to exactly the size it states; data that simply
+        // stops there without a final block is accepted, as zlib did.
+        size_t produced = 0;
+        InflateStatus st =
+            rawInflate(in_.data() + 2, total - 2, out_ - histLen_, histLen_, histLen_ + size_t(uncomp), produced);
+        if (st == InflateStatus::Damaged || produced != uncomp) return fail(CabReadError::DecompressFail);
     }
     outLen_ = uncomp;
-    // keep the last 32 KiB of output as the next block's history
-    if (uncomp >= kBlockMax) {
-        std::memcpy(hist_.data(), out_.data() + (uncomp - kBlockMax), kBlockMax);
-        histLen_ = kBlockMax;
-    } else {
-        uint32_t keep = std::min<uint32_t>(histLen_, kBlockMax - uncomp);
-        std::memmove(hist_.data() + (kBlockMax - keep - uncomp), hist_.data() + (kBlockMax - keep), keep);
-        std::memcpy(hist_.data() + (kBlockMax - uncomp), out_.data(), uncomp);
-        histLen_ = keep + uncomp;
-    }
+    // the last 32 KiB of output become the next block's history, ending at out_
+    uint32_t keep = std::min<uint32_t>(histLen_ + uncomp, kBlockMax);
+    std::memmove(out_ - keep, out_ + uncomp - keep, keep);
+    histLen_ = keep;
     return true;
 }
 
@@ -448,7 +433,7 @@ bool CabReaderImpl::extract(size_t ci, uint16_t folder, const RFile& file, FILE*
         if (at < pos_) return fail(CabReadError::CorruptCabinet);
         uint64_t from = at - pos_;
         uint64_t n = std::min<uint64_t>(end - at, outLen_ - from);
-        if (n > 0 && std::fwrite(out_.data() + from, 1, n, out) != n) return fail(CabReadError::TargetFile);
+        if (n > 0 && std::fwrite(out_ + from, 1, n, out) != n) return fail(CabReadError::TargetFile);
         at += n;
     }
     return true;
@@ -456,7 +441,6 @@ bool CabReaderImpl::extract(size_t ci, uint16_t folder, const RFile& file, FILE*
 
 bool CabReaderImpl::copy(const std::string& name, const std::string& folder, const CabNotifyFn& notify) {
     error = CabReadError::None;
-    if (!zsOk_) return fail(CabReadError::AllocFail);
     notify_ = &notify;
     folder_ = folder;
     chain_.clear();
