@@ -32,6 +32,7 @@ set(KV_ENGINE_CORE_SOURCES
   ${KV_ROOT}/common/project_lists.cpp
   ${KV_ROOT}/common/stored_names.cpp
   ${KV_ROOT}/common/cab/cab_reader.cpp
+  ${KV_ROOT}/common/cab/inflate.cpp
   ${KV_ROOT}/common/cab/cab_names.cpp
   ${KV_ROOT}/setup/core/install_log.cpp
   ${KV_ROOT}/setup/core/requirements.cpp
