@@ -6,6 +6,7 @@
 #   bench/cab_bench.sh [build folder] [work folder]
 #
 # Each timing is the best of RUNS (default 2) runs, on a warm page cache.
+# READ_ONLY=1 times only the two readers (the cabinet is still written once).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,6 +54,20 @@ pack_gcab() { rm -f gcab.cab && gcab -c -z gcab.cab "${FILES[@]}"; }
 read_ours() { rm -rf x-ours && "$BENCH" unpack ours/file1.CAB x-ours; }
 read_cabextract() { rm -rf x-ce && mkdir x-ce && cabextract -q -d x-ce ours/file1.CAB; }
 
+if [ -n "${READ_ONLY:-}" ]; then
+  [ -f ours/file1.CAB ] || pack_ours >/dev/null 2>&1
+  read -r t_read c_read < <(best read_ours)
+  read -r t_ce c_ce < <(best read_cabextract)
+  INPUT=$(cat "${FILES[@]}" | wc -c)
+  for f in "${FILES[@]}"; do
+    cmp -s "$f" "x-ours/$(basename "$f")" || { echo "cab_bench: our reader differs on $f" >&2; exit 1; }
+  done
+  awk -v a="$t_read" -v b="$t_ce" -v ca="$c_read" -v cb="$c_ce" -v n="$INPUT" 'BEGIN {
+    printf "read   ours       %6.2f s (cpu %6.2f s) %6.1f MB/s\n", a, ca, n / 1048576 / a
+    printf "read   cabextract %6.2f s (cpu %6.2f s) %6.1f MB/s\n", b, cb, n / 1048576 / b
+    printf "reader speed vs cabextract: %.2fx\n", b / a }'
+  exit 0
+fi
 read -r t_ours c_ours < <(best pack_ours)
 read -r t_gcab c_gcab < <(best pack_gcab)
 read -r t_read c_read < <(best read_ours)
