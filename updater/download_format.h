@@ -5,20 +5,22 @@
 #include <cstdint>
 #include <string>
 
+#include "updater/download_strings.h"
+
 namespace kv::download {
 
 // Ids of the progress texts in the programs' string tables.
 enum StringId : int {
-    kIdKbPerSec = 105,
-    kIdBytes = 107,
-    kIdMb = 110,
-    kIdOf = 111,
-    kIdKb = 112,
-    kIdSec = 113,
-    kIdMin = 114,
-    kIdMinSec = 115,
-    kIdCopied = 116,
-    kIdBytesPerSec = 117,
+    kIdKbPerSec = IDS_DOWNLOAD_KB_PER_SEC,
+    kIdBytes = IDS_DOWNLOAD_BYTES,
+    kIdMb = IDS_DOWNLOAD_MB,
+    kIdOf = IDS_DOWNLOAD_OF,
+    kIdKb = IDS_DOWNLOAD_KB,
+    kIdSec = IDS_DOWNLOAD_SEC,
+    kIdMin = IDS_DOWNLOAD_MIN,
+    kIdMinSec = IDS_DOWNLOAD_MIN_SEC,
+    kIdCopied = IDS_DOWNLOAD_COPIED,
+    kIdBytesPerSec = IDS_DOWNLOAD_BYTES_PER_SEC,
 };
 
 // The progress texts; a program may load its own from its string table
