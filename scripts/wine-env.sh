@@ -4,7 +4,8 @@
 # wineserver.
 #   wine-env.sh template      make the template prefix when it is missing
 #   wine-env.sh start DIR     copy the template to DIR, start Xvfb and wineserver
-#   wine-env.sh stop DIR      stop wineserver and Xvfb of that run
+#   wine-env.sh stop DIR      stop the wineserver of that run (the display stays for
+#                             the other runs on it)
 #   wine-env.sh run CMD...    run a Windows program in the prefix of KV_WINE_RUN
 set -euo pipefail
 

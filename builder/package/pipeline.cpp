@@ -383,7 +383,7 @@ bool BuildPipeline::collectSources() {
     const profile::Document doc = loadProject();
     // The files page holds at most 1,000 files; a project edited elsewhere
     // to list more would lose the rest from the package without a word.
-    if (project::number(doc.get(project::kFiles, project::kTotal)) > kMaxProjectFiles) {
+    if (project::number(doc.get(project::kFiles, project::kTotal)) > project::kMaxFiles) {
         error(kTooManyFilesMessage, BuildFailure::NothingToBuild);
         return false;
     }

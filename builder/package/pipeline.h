@@ -9,8 +9,6 @@
 //
 // Step order and who calls what:
 //   begin(settings)            dialog opening: clears the build state
-// Paths are Windows paths; the folders the build makes end with a backslash,
-// or with a slash when the output root is a host path with slashes only.
 //   prepareOutputFolder()      step 1 (timer 1)
 //   collectSources()           step 2
 //   checkSplashBitmap()        step 3
@@ -19,6 +17,9 @@
 //                              Finish -> finish(), Failed -> close
 //   cancel()                   Cancel button
 // A step that returns false has shown its message: the build ends there.
+//
+// Paths are Windows paths; the folders the build makes end with a backslash,
+// or with a slash when the output root is a host path with slashes only.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +67,7 @@ extern const char* const kSoundAfterMissing;
 extern const char* const kPlayerMissing;
 extern const char* const kSplashBitmapMissing;
 // The files page's limit message, also shown by a build of a project that
-// lists more than kMaxProjectFiles files.
+// lists more than project::kMaxFiles files.
 extern const char* const kTooManyFilesMessage;
 // The file-not-found message of step 2 for one project file.
 std::string fileNotFoundMessage(const std::string& displayName, const std::string& sourceEntry);
@@ -162,8 +163,6 @@ enum class BuildOutcome {
     Cancelled,  // the cancel flag stopped the worker
 };
 
-// The limit of the files page: a project holds at most this many files.
-constexpr int kMaxProjectFiles = 1000;
 // Files joined into a single image at most.
 constexpr int kMaxImageFiles = 256;
 

@@ -243,10 +243,10 @@ TEST_F(PipelineTest, ABuildReplacesThePreviousPackageFiles) {
 TEST_F(PipelineTest, AThousandFilesBuild) {
     std::vector<std::pair<std::string, std::string>> files;
     const std::string a = source("a.txt", "a");
-    for (int i = 0; i < kMaxProjectFiles; ++i) files.push_back({"a.txt", a});
+    for (int i = 0; i < project::kMaxFiles; ++i) files.push_back({"a.txt", a});
     writeProject(files);
     ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
-    EXPECT_EQ(pipeline_->sources().size(), static_cast<size_t>(kMaxProjectFiles) + 1);  // + unsow.exe
+    EXPECT_EQ(pipeline_->sources().size(), static_cast<size_t>(project::kMaxFiles) + 1);  // + unsow.exe
 }
 
 // --- the main path -------------------------------------------------------------
