@@ -7,26 +7,13 @@
 # Usage: examples/build-example.sh [--arch i686|x86_64] [--out DIR] [--dist DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-arch=i686
-out="$top/build/example"
-dist="$top/dist"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --arch) arch=${2:?}; shift 2 ;;
-    --out) out=${2:?}; shift 2 ;;
-    --dist) dist=${2:?}; shift 2 ;;
-    *) echo "usage: $0 [--arch i686|x86_64] [--out DIR] [--dist DIR]" >&2; exit 2 ;;
-  esac
-done
-
-builder="$dist/native/kestrova-build"
-install="$dist/$arch"
-for need in "$builder" "$install"; do
-  if [ ! -e "$need" ]; then
-    echo "build-example: $need not found: run scripts/build.sh first" >&2
-    exit 1
-  fi
-done
+. "$top/scripts/package-tools.sh"
+kv_package_options build-example "$top/build/example" "$@"
+if [ ${#kv_rest[@]} -gt 0 ]; then
+  echo "usage: $0 [--arch i686|x86_64] [--out DIR] [--dist DIR]" >&2
+  exit 2
+fi
+kv_package_tools
 
 project=$("$top/examples/demo/make-project.sh" "$out/project" "$arch")
 "$builder" --install-folder "$install" --output-root "$out" "$project"

@@ -6,28 +6,16 @@
 # Usage: packaging/build-installer.sh [--arch i686|x86_64] [--out DIR] [--dist DIR] [--silent]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-arch=i686
-out="$top/build/packaging"
-dist="$top/dist"
+. "$top/scripts/package-tools.sh"
+kv_package_options build-installer "$top/build/packaging" "$@"
 extra=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --arch) arch=${2:?}; shift 2 ;;
-    --out) out=${2:?}; shift 2 ;;
-    --dist) dist=${2:?}; shift 2 ;;
-    --silent) extra+=(--silent); shift ;;
+for arg in ${kv_rest[@]+"${kv_rest[@]}"}; do
+  case "$arg" in
+    --silent) extra+=(--silent) ;;
     *) echo "usage: $0 [--arch i686|x86_64] [--out DIR] [--dist DIR] [--silent]" >&2; exit 2 ;;
   esac
 done
-
-builder="$dist/native/kestrova-build"
-install="$dist/$arch"
-for need in "$builder" "$install"; do
-  if [ ! -e "$need" ]; then
-    echo "build-installer: $need not found: run scripts/build.sh first" >&2
-    exit 1
-  fi
-done
+kv_package_tools
 
 project=$(python3 "$top/packaging/make-project.py" "$install" "$out/project" "${extra[@]}")
 "$builder" --quiet --install-folder "$install" --output-root "$out" "$project"
