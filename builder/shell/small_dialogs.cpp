@@ -8,10 +8,9 @@
 #include "common/suite_settings.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
-#include "ui/folder_chooser.h"
-#include "ui/header_band.h"
 #include "ui/help_view.h"
 #include "ui/link_control.h"
+#include "ui/options_dialog.h"
 
 namespace kv::shell {
 
@@ -121,42 +120,7 @@ void finishLoadingWindow() {
     if (HWND w = g_loadingWindow) PostMessageA(w, WM_KV_LOADING_FINISHED, 0, 0);
 }
 
-// --- options -------------------------------------------------------------------
-
 namespace {
-
-class COptions : public ui::Dialog {
-public:
-    COptions() : Dialog(IDD_OPTIONS) {}
-
-protected:
-    bool onInit() override {
-        band_.attach(hwnd(), IDC_OPTIONS_BAND, IDC_OPTIONS_TITLE, IDC_OPTIONS_SUBTITLE);
-        setItemText(IDC_OPTIONS_FOLDER, settings::read(settings::kPathSetup));
-        return true;
-    }
-    bool onCommand(int id, int code, HWND) override {
-        if (id == IDC_OPTIONS_BROWSE && code == BN_CLICKED) {
-            ui::FolderChooser chooser;
-            chooser.title = kPickerTitle;
-            chooser.prompt = kPickerPrompt;
-            chooser.path = itemText(IDC_OPTIONS_FOLDER);
-            if (chooser.run(hwnd())) setItemText(IDC_OPTIONS_FOLDER, chooser.path);
-            return true;
-        }
-        if (id == IDOK) {
-            // Taken as it stands: the build makes the folder when it needs it.
-            settings::write(settings::kPathSetup, itemText(IDC_OPTIONS_FOLDER));
-            end(IDOK);
-            return true;
-        }
-        return false;
-    }
-    HBRUSH onColor(HDC dc, HWND control, UINT) override { return band_.color(dc, control); }
-
-private:
-    ui::HeaderBand band_;
-};
 
 class CAbout : public ui::Dialog {
 public:
@@ -177,7 +141,12 @@ private:
 
 }  // namespace
 
-void runOptions(HWND owner) { COptions().runModal(owner); }
+void runOptions(HWND owner) {
+    static const ui::OptionsIds kIds = {IDD_OPTIONS,          IDC_OPTIONS_BAND,   IDC_OPTIONS_TITLE,
+                                        IDC_OPTIONS_SUBTITLE, IDC_OPTIONS_FOLDER, IDC_OPTIONS_BROWSE};
+    std::string root = settings::read(settings::kPathSetup);
+    if (ui::runOptionsDialog(owner, kIds, root)) settings::write(settings::kPathSetup, root);
+}
 
 void runAbout(HWND owner) { CAbout().runModal(owner); }
 

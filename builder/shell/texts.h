@@ -39,8 +39,4 @@ extern const ControlText kLoadingTexts[1];
 // nullptr for a page that has its editor.
 const ControlText* placeholderText(PageKind kind);
 
-// The options dialog, the first-run welcome and the about box.
-constexpr const char* kPickerTitle = "Corvantis Kestrova";
-constexpr const char* kPickerPrompt = "Select a Location:";
-
 }  // namespace kv::shell
