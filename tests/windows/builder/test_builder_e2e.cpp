@@ -618,39 +618,23 @@ TEST_F(BuilderTest, BuildSettingsPageMediaTableStylePictureAndSave) {
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
-// Build paths come as Unix paths; under Wine the root is drive Z:.
-std::string windowsPath(const std::string& p) {
-    if (p.empty() || p[0] != '/') return p;
-    std::string w = "Z:" + p;
-    for (char& c : w)
-        if (c == '/') c = '\\';
-    return w;
-}
-
 }  // namespace
 
 }  // namespace kv::e2e
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    using kv::e2e::windowsPath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const std::size_t eq = a.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = a.substr(0, eq), value = windowsPath(a.substr(eq + 1));
-        if (key == "--kestrova") kv::e2e::g_kestrova = value;
-        if (key == "--setup") kv::e2e::g_setup = value;
-        if (key == "--wrenwide") kv::e2e::g_wrenwide = value;
-        if (key == "--unsow") kv::e2e::g_unsow = value;
-        if (key == "--marker") kv::e2e::g_marker = value;
-        if (key == "--data") kv::e2e::g_data = value;
-        if (key == "--expected") kv::e2e::g_expected = value;
-    }
-    if (kv::e2e::g_kestrova.empty() || kv::e2e::g_setup.empty() || kv::e2e::g_data.empty()) {
-        std::fprintf(stderr, "usage: kv_builder_e2e --kestrova=PATH --setup=PATH --wrenwide=PATH --unsow=PATH "
-                             "--marker=PATH --data=FOLDER [gtest options]\n");
+    using namespace kv::e2e;
+    if (!readPathOptions(argc, argv,
+                         {{"--kestrova", &g_kestrova, true},
+                          {"--setup", &g_setup, true},
+                          {"--wrenwide", &g_wrenwide, false},
+                          {"--unsow", &g_unsow, false},
+                          {"--marker", &g_marker, false},
+                          {"--data", &g_data, true},
+                          {"--expected", &g_expected, false}},
+                         "kv_builder_e2e --kestrova=PATH --setup=PATH --wrenwide=PATH --unsow=PATH "
+                         "--marker=PATH --data=FOLDER [gtest options]"))
         return 2;
-    }
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/windows/wizard/driver.h"
 #include "tests/windows/wizard/package.h"
 
 namespace kv::e2e {
@@ -13,14 +14,6 @@ namespace kv::e2e {
 std::string g_setup, g_hushrun, g_freshet, g_marker;
 
 namespace {
-
-std::string windowsPath(const std::string& p) {
-    if (p.empty() || p[0] != '/') return p;
-    std::string w = "Z:" + p;
-    for (char& c : w)
-        if (c == '/') c = '\\';
-    return w;
-}
 
 // Seconds since 1970, as the server writes them.
 double epochNow() {

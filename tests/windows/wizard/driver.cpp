@@ -20,6 +20,23 @@ std::string windowsPath(const std::string& p) {
     return w;
 }
 
+bool readPathOptions(int argc, char** argv, std::initializer_list<PathOption> options, const char* usage) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        for (const PathOption& o : options) {
+            const std::string flag = std::string(o.name) + "=";
+            if (a.rfind(flag, 0) == 0) *o.path = windowsPath(a.substr(flag.size()));
+        }
+    }
+    for (const PathOption& o : options) {
+        if (o.required && o.path->empty()) {
+            std::fprintf(stderr, "usage: %s\n", usage);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Program::start(const std::string& exe, const std::string& folder, const std::string& arguments) {
     std::string line = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA si = {};

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,17 @@ private:
 // A path the build passes on a test's command line, as the program under
 // Wine sees it: a Unix path becomes the same path on drive Z:.
 std::string windowsPath(const std::string& path);
+
+// How the build hands the programs under test to a test program: one
+// "--name=PATH" argument each (gtest's own options pass through).
+struct PathOption {
+    const char* name;  // "--setup"
+    std::string* path;
+    bool required;
+};
+// Reads the options into their paths as Windows paths. False, with `usage`
+// on standard error, when a required one is missing.
+bool readPathOptions(int argc, char** argv, std::initializer_list<PathOption> options, const char* usage);
 
 // Polls `ready` every 50 ms until it is true or `ms` have passed.
 bool waitUntil(const std::function<bool()>& ready, DWORD ms);

@@ -1038,32 +1038,16 @@ TEST_F(WizardTest, SplashPictureThenBackgroundWindowUnderTheWizard) {
 }  // namespace
 }  // namespace kv::e2e
 
-namespace {
-
-// Build paths come as Unix paths; under Wine the root is drive Z:.
-std::string windowsPath(const std::string& p) {
-    if (p.empty() || p[0] != '/') return p;
-    std::string w = "Z:" + p;
-    for (char& c : w)
-        if (c == '/') c = '\\';
-    return w;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a.rfind("--setup=", 0) == 0) kv::e2e::g_setup = windowsPath(a.substr(8));
-        if (a.rfind("--marker=", 0) == 0) kv::e2e::g_marker = windowsPath(a.substr(9));
-        if (a.rfind("--builder=", 0) == 0) kv::e2e::g_builder = windowsPath(a.substr(10));
-        if (a.rfind("--wrenwide=", 0) == 0) kv::e2e::g_wrenwide = windowsPath(a.substr(11));
-        if (a.rfind("--unsow=", 0) == 0) kv::e2e::g_unsow = windowsPath(a.substr(8));
-    }
-    if (kv::e2e::g_setup.empty() || kv::e2e::g_marker.empty()) {
-        std::fprintf(stderr, "usage: kv_wizard_e2e --setup=PATH --marker=PATH [gtest options]\n");
+    using namespace kv::e2e;
+    if (!readPathOptions(argc, argv,
+                         {{"--setup", &g_setup, true},
+                          {"--marker", &g_marker, true},
+                          {"--builder", &g_builder, false},
+                          {"--wrenwide", &g_wrenwide, false},
+                          {"--unsow", &g_unsow, false}},
+                         "kv_wizard_e2e --setup=PATH --marker=PATH [gtest options]"))
         return 2;
-    }
     return RUN_ALL_TESTS();
 }
