@@ -1,6 +1,8 @@
 // The general information page hands the company and the application name
 // to the files page when their boxes lose the focus; the files page renames
-// its application folder after them. The text travels as a copy on the heap
+// its application folder after them. A page that changes the project's file
+// list itself (the update page) says so, and the files page rebuilds its
+// tree from the project when it is next shown. The text travels as a copy on the heap
 // that the receiver frees. Header only: the two pages live in different
 // libraries and share nothing else.
 //
@@ -19,6 +21,7 @@ namespace kv::pages {
 
 constexpr UINT kMsgCompanyLeft = WM_USER + 45;  // lParam: the company, malloc'ed
 constexpr UINT kMsgNameLeft = WM_USER + 46;     // lParam: the application name, malloc'ed
+constexpr UINT kMsgFilesChanged = WM_USER + 47;  // no parameters
 
 // The files page window that receives the texts (null while there is none).
 inline HWND& filesHandover() {
@@ -34,6 +37,12 @@ inline void handOverToFiles(UINT message, const std::string& text) {
     if (!copy) return;
     std::memcpy(copy, text.c_str(), text.size() + 1);
     SendMessageA(receiver, message, 0, reinterpret_cast<LPARAM>(copy));
+}
+
+// Tells the files page that the project's files changed behind its tree.
+inline void filesChangedElsewhere() {
+    HWND receiver = filesHandover();
+    if (receiver && IsWindow(receiver)) SendMessageA(receiver, kMsgFilesChanged, 0, 0);
 }
 
 }  // namespace kv::pages

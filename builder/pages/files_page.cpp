@@ -712,6 +712,12 @@ bool CFilesPage::onNotify(int id, NMHDR* header, LRESULT& result) {
 }
 
 bool CFilesPage::onMessage(UINT msg, WPARAM w, LPARAM l, INT_PTR& result) {
+    if (msg == kMsgFilesChanged) {
+        // The tree is rebuilt from the project when the page is next shown.
+        shown_ = false;
+        result = TRUE;
+        return true;
+    }
     if (msg == kMsgCompanyLeft || msg == kMsgNameLeft) {
         char* text = reinterpret_cast<char*>(l);
         if (text) followGeneralPage(msg == kMsgCompanyLeft ? FolderPart::Company : FolderPart::Name, text);

@@ -2,7 +2,7 @@
 // tree with their files, the group settings, drops from the shell, the
 // pop-up menu and the file properties. The page edits the project's file
 // list and group settings in place; the tree is their view, built when the
-// page is first shown.
+// page is first shown and again after another page changed the file list.
 //
 //     CFilesPage files(project);
 //     host.add(files);

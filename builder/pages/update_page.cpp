@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "builder/pages/files_handover.h"
 #include "builder/pages/page_helpers.h"
 #include "builder/pages/small_pages.h"
 #include "builder/pages/small_pages_resource.h"
@@ -86,6 +87,7 @@ private:
             return showChoice(false);
         }
         if (!use) removeFreshet(project_.files);
+        filesChangedElsewhere();
         showChoice(use);
         setChanged(true);
         if (use) focusItem(IDC_UPDATE_VERSION_URL);

@@ -26,6 +26,7 @@
 #include "builder/pages/general_resource.h"
 #include "builder/pages/list_pages.h"
 #include "builder/pages/pages_resource.h"
+#include "builder/pages/small_pages.h"
 #include "builder/shell/shell_logic.h"
 #include "common/profile.h"
 #include "common/project.h"
@@ -446,6 +447,48 @@ TEST_F(PagesWine, GeneralPageNameAndCompanyRenameTheApplicationFolder) {
     typeAndLeave(g, IDC_GEN_NAME, "Writer");
     typeAndLeave(g, IDC_GEN_COMPANY, "");
     EXPECT_EQ(p.files.entries[0].node, "Program Files\\Zenith Labs\\Writer\\tool.exe\\");
+    EXPECT_TRUE(user_.messages().empty());
+    pages_.select(nullptr);
+}
+
+// The update page adds or removes freshet.exe after the files tree was
+// built: the tree shows the project's files when the files page is back.
+TEST_F(PagesWine, FilesTreeFollowsTheUpdateClientChoice) {
+    CreateDirectoryA(kRoot.c_str(), nullptr);
+    writeFile(kRoot + "\\tool.exe");
+    shell::state().installFolder = kRoot;
+    project::Project p;
+    project::NewProject n;
+    n.name = "Tool";
+    project::newProjectDefaults(p, n, project::UiLanguage::English);
+    p.appInfo.company = "Acme";
+    p.files.add({"tool.exe", kRoot + "\\tool.exe", "Program Files\\Acme\\Tool\\tool.exe\\"});
+
+    pages::CFilesPage files(p);
+    std::unique_ptr<ui::Page> update = pages::createUpdatePage(p);
+    ASSERT_TRUE(pages_.add(files));
+    ASSERT_TRUE(pages_.add(*update));
+    pages_.select(&files);
+    HWND tree = files.item(IDC_FILES_TREE);
+    ASSERT_NE(findItem(tree, "Program Files\\Acme\\Tool\\tool.exe"), nullptr);
+    EXPECT_EQ(findItem(tree, "Program Files\\Acme\\Tool\\freshet.exe"), nullptr);
+
+    const int kUpdateYes = 1009, kUpdateNo = 1008;
+    pages_.select(update.get());
+    SendMessageA(GetDlgItem(update->hwnd(), kUpdateYes), BM_CLICK, 0, 0);
+    ASSERT_EQ(p.files.entries.size(), 2u);
+    const std::string freshet = p.files.entries[1].node.substr(0, p.files.entries[1].node.size() - 1);
+    ASSERT_EQ(freshet.substr(freshet.size() - 12), "\\freshet.exe");
+    pages_.select(&files);
+    EXPECT_NE(findItem(tree, freshet), nullptr);
+    EXPECT_NE(findItem(tree, "Program Files\\Acme\\Tool\\tool.exe"), nullptr);
+
+    pages_.select(update.get());
+    SendMessageA(GetDlgItem(update->hwnd(), kUpdateNo), BM_CLICK, 0, 0);
+    ASSERT_EQ(p.files.entries.size(), 1u);
+    pages_.select(&files);
+    EXPECT_EQ(findItem(tree, freshet), nullptr);
+    EXPECT_NE(findItem(tree, "Program Files\\Acme\\Tool\\tool.exe"), nullptr);
     EXPECT_TRUE(user_.messages().empty());
     pages_.select(nullptr);
 }
