@@ -17,13 +17,47 @@ std::string programName() {
     return path::title(std::string(path, n < MAX_PATH ? n : 0));
 }
 
-std::string windowText(HWND window) {
-    int length = GetWindowTextLengthA(window);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    int got = GetWindowTextA(window, &text[0], length + 1);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
+namespace {
+
+UINT codePage_ = CP_ACP;
+
+}  // namespace
+
+void setTextCodePage(unsigned codePage) {
+    // A code page the system does not have would turn every text into
+    // nothing: the system's own is the better guess.
+    codePage_ = codePage != CP_ACP && IsValidCodePage(codePage) ? codePage : CP_ACP;
 }
+
+unsigned textCodePage() { return codePage_; }
+
+std::wstring wideText(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(codePage_, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(codePage_, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+    return wide;
+}
+
+std::string narrowText(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int n =
+        WideCharToMultiByte(codePage_, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(codePage_, 0, text.data(), static_cast<int>(text.size()), &narrow[0], n, nullptr, nullptr);
+    return narrow;
+}
+
+std::string windowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(window, &text[0], length + 1);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return narrowText(text);
+}
+
+void setWindowText(HWND window, const std::string& text) { SetWindowTextW(window, wideText(text).c_str()); }
 
 std::string windowClass(HWND window) {
     char name[64];
@@ -61,40 +95,37 @@ void listViewInit(HWND list, DWORD extendedStyle) {
 }
 
 void listViewAddColumn(HWND list, int width, const char* title) {
-    LVCOLUMNA column = {};
+    std::wstring wide = title ? wideText(title) : std::wstring();
+    LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH | (title ? LVCF_TEXT : 0);
     column.cx = width;
-    column.pszText = const_cast<char*>(title);
+    column.pszText = &wide[0];
     int count = Header_GetItemCount(ListView_GetHeader(list));
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
 }
 
 int listViewInsertItem(HWND list, int index, const std::string& text) {
-    LVITEMA row = {};
+    std::wstring wide = wideText(text);
+    LVITEMW row = {};
     row.mask = LVIF_TEXT;
     row.iItem = index;
-    row.pszText = const_cast<char*>(text.c_str());
-    return static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
+    row.pszText = &wide[0];
+    return static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
 }
 
 void listViewSetSubItem(HWND list, int index, int column, const std::string& text) {
-    LVITEMA row = {};
+    std::wstring wide = wideText(text);
+    LVITEMW row = {};
     row.iSubItem = column;
-    row.pszText = const_cast<char*>(text.c_str());
-    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+    row.pszText = &wide[0];
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
 }
 
 int listViewSelection(HWND list) {
     return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-int listViewAddItem(HWND list, const std::string& text) {
-    LVITEMA row = {};
-    row.mask = LVIF_TEXT;
-    row.iItem = listViewCount(list);
-    row.pszText = const_cast<char*>(text.c_str());
-    return static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
-}
+int listViewAddItem(HWND list, const std::string& text) { return listViewInsertItem(list, listViewCount(list), text); }
 
 void listViewSetChecked(HWND list, int index, bool checked) {
     LVITEMA row = {};
@@ -111,26 +142,26 @@ bool listViewChecked(HWND list, int index) {
 int listViewCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 std::string listViewText(HWND list, int index) {
-    char buf[512];
-    LVITEMA row = {};
+    wchar_t buf[512];
+    LVITEMW row = {};
     row.iSubItem = 0;
     row.pszText = buf;
-    row.cchTextMax = sizeof buf;
-    LRESULT n = SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
-    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    row.cchTextMax = sizeof buf / sizeof buf[0];
+    LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+    return narrowText(std::wstring(buf, n > 0 ? static_cast<std::size_t>(n) : 0));
 }
 
 int listBoxAdd(HWND list, const std::string& text) {
-    return static_cast<int>(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    return static_cast<int>(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideText(text).c_str())));
 }
 
 std::string listBoxText(HWND list, int index) {
-    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == LB_ERR) return std::string();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    LRESULT got = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    LRESULT got = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
+    return narrowText(text);
 }
 
 int listBoxSelection(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
@@ -148,7 +179,7 @@ void moveWindowTo(HWND window, int x, int y) {
 
 void popUpCommand(HWND owner, int commandId, const char* text) {
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(commandId), text);
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(commandId), wideText(text).c_str());
     POINT at;
     GetCursorPos(&at);
     TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);

@@ -16,7 +16,21 @@ void initCommonControls();
 // The running program's file name without folder and extension ("setup").
 std::string programName();
 
+// --- texts ----------------------------------------------------------------------
+// The suite's texts are ANSI strings. A setup shows those of its package's
+// language, whose code page need not be the system's (a Polish package on a
+// Western system), so every text the framework puts into a window or reads
+// from one goes through these two, once, and reaches the window through the
+// wide-character functions. The code page is the program's, set at start-up;
+// 0, the default, is the system's ANSI code page.
+void setTextCodePage(unsigned codePage);
+unsigned textCodePage();
+std::wstring wideText(const std::string& text);
+std::string narrowText(const std::wstring& text);
+
+// A window's text, and a text put into one (through the code page above).
 std::string windowText(HWND window);
+void setWindowText(HWND window, const std::string& text);
 std::string windowClass(HWND window);
 
 // A font by face name; `height` in logical units as CreateFont takes it

@@ -1,5 +1,7 @@
 #include "ui/dialog.h"
 
+#include "ui/controls.h"
+
 namespace kv::ui {
 
 Dialog::Dialog(int templateId, HINSTANCE module)
@@ -13,13 +15,13 @@ Dialog::~Dialog() {
 
 INT_PTR Dialog::runModal(HWND owner) {
     modal_ = true;
-    return DialogBoxParamA(module_, MAKEINTRESOURCEA(templateId_), owner, procedure,
+    return DialogBoxParamW(module_, MAKEINTRESOURCEW(templateId_), owner, procedure,
                            reinterpret_cast<LPARAM>(this));
 }
 
 bool Dialog::create(HWND parent) {
     modal_ = false;
-    return CreateDialogParamA(module_, MAKEINTRESOURCEA(templateId_), parent, procedure,
+    return CreateDialogParamW(module_, MAKEINTRESOURCEW(templateId_), parent, procedure,
                               reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
@@ -37,22 +39,17 @@ void Dialog::show(bool visible) const {
 
 bool Dialog::isVisible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
-void Dialog::setCaption(const std::string& text) const { SetWindowTextA(hwnd_, text.c_str()); }
+void Dialog::setCaption(const std::string& text) const { setWindowText(hwnd_, text); }
 
 HWND Dialog::item(int id) const { return GetDlgItem(hwnd_, id); }
 
 void Dialog::setItemText(int id, const std::string& text) const {
-    SetDlgItemTextA(hwnd_, id, text.c_str());
+    if (HWND h = item(id)) setWindowText(h, text);
 }
 
 std::string Dialog::itemText(int id) const {
     HWND h = item(id);
-    if (!h) return std::string();
-    int length = GetWindowTextLengthA(h);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    int got = GetWindowTextA(h, &text[0], length + 1);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
+    return h ? windowText(h) : std::string();
 }
 
 void Dialog::showItem(int id, bool visible) const {
@@ -99,6 +96,14 @@ void Dialog::onClose() {
 }
 
 INT_PTR CALLBACK Dialog::procedure(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    // The dialogs are wide-character windows, so that their captions and
+    // their edit controls hold any language's letters; the handlers still
+    // take the controls' notifications in their ANSI form. Controls ask while
+    // the template is being built, before the dialog has its object.
+    if (msg == WM_NOTIFYFORMAT && l == NF_QUERY) {
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, NFR_ANSI);
+        return TRUE;
+    }
     Dialog* self;
     if (msg == WM_INITDIALOG) {
         self = reinterpret_cast<Dialog*>(l);

@@ -26,7 +26,7 @@ struct Context {
 };
 
 void enableOk(Context& c, bool enable) {
-    SendMessageA(c.dialog, BFFM_ENABLEOK, 0, enable ? 1 : 0);
+    SendMessageW(c.dialog, BFFM_ENABLEOK, 0, enable ? 1 : 0);
 }
 
 // OK pressed: true when the typed path may close the browser.
@@ -50,20 +50,20 @@ bool acceptTyped(Context& c) {
 
 LRESULT CALLBACK browserProcedure(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     Context* c = static_cast<Context*>(GetPropA(hwnd, kContextProperty));
-    if (!c) return DefWindowProcA(hwnd, msg, w, l);
+    if (!c) return DefWindowProcW(hwnd, msg, w, l);
     if (msg == WM_COMMAND) {
         if (LOWORD(w) == IDOK && HIWORD(w) == BN_CLICKED) {
             if (!acceptTyped(*c)) return 0;
         } else if (LOWORD(w) == kChooserPathBoxId && HIWORD(w) == EN_CHANGE && !c->settingBox) {
-            enableOk(*c, GetWindowTextLengthA(c->box) > 0);
+            enableOk(*c, GetWindowTextLengthW(c->box) > 0);
             return 0;
         }
     } else if (msg == WM_NCDESTROY) {
         RemovePropA(hwnd, kContextProperty);
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c->previous));
-        return CallWindowProcA(c->previous, hwnd, msg, w, l);
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c->previous));
+        return CallWindowProcW(c->previous, hwnd, msg, w, l);
     }
-    return CallWindowProcA(c->previous, hwnd, msg, w, l);
+    return CallWindowProcW(c->previous, hwnd, msg, w, l);
 }
 
 // The box takes the status line's place, above the tree; without a status
@@ -97,11 +97,11 @@ void addPathBox(Context& c) {
         SetWindowPos(tree, nullptr, treeRect.left, treeRect.top + boxHeight + 4, treeRect.right - treeRect.left,
                      treeRect.bottom - treeRect.top - boxHeight - 4, SWP_NOZORDER);
     }
-    c.box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+    c.box = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                             r.left, top, r.right - r.left, boxHeight, c.dialog,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kChooserPathBoxId)), nullptr, nullptr);
-    SendMessageA(c.box, WM_SETFONT, SendMessageA(c.dialog, WM_GETFONT, 0, 0), TRUE);
-    SendMessageA(c.box, EM_LIMITTEXT, MAX_PATH - 1, 0);
+    SendMessageW(c.box, WM_SETFONT, SendMessageW(c.dialog, WM_GETFONT, 0, 0), TRUE);
+    SendMessageW(c.box, EM_LIMITTEXT, MAX_PATH - 1, 0);
     if (tree) SetWindowPos(c.box, tree, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // tab order: before the tree
 }
 
@@ -110,27 +110,29 @@ int CALLBACK browseCallback(HWND dialog, UINT msg, LPARAM l, LPARAM data) {
     switch (msg) {
         case BFFM_INITIALIZED: {
             c.dialog = dialog;
-            SetWindowTextA(dialog, c.chooser->title.c_str());
+            setWindowText(dialog, c.chooser->title);
             addPathBox(c);
             SetPropA(dialog, kContextProperty, &c);
             c.previous = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(browserProcedure)));
+                SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(browserProcedure)));
             if (!c.chooser->path.empty())
-                SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(c.chooser->path.c_str()));
+                SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE,
+                             reinterpret_cast<LPARAM>(wideText(c.chooser->path).c_str()));
             // The preselected folder may not exist yet: the box still shows it.
             c.settingBox = true;
-            SetWindowTextA(c.box, c.chooser->path.c_str());
+            setWindowText(c.box, c.chooser->path);
             c.settingBox = false;
             enableOk(c, !c.chooser->path.empty());
             break;
         }
         case BFFM_SELCHANGED: {
             if (!c.box) break;
-            char path[MAX_PATH] = "";
-            if (!SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(l), path)) path[0] = '\0';
+            wchar_t wide[MAX_PATH] = L"";
+            if (!SHGetPathFromIDListW(reinterpret_cast<LPCITEMIDLIST>(l), wide)) wide[0] = L'\0';
+            const std::string path = narrowText(wide);
             const bool drive = isDrivePath(path);
             c.settingBox = true;
-            SetWindowTextA(c.box, drive ? path : "");
+            setWindowText(c.box, drive ? path : std::string());
             c.settingBox = false;
             enableOk(c, drive);
             break;
@@ -147,18 +149,19 @@ bool FolderChooser::run(HWND owner) {
     Context c;
     c.chooser = this;
     const std::string start = path;
-    char display[MAX_PATH];
-    BROWSEINFOA bi = {};
+    wchar_t display[MAX_PATH];
+    const std::wstring widePrompt = wideText(prompt);
+    BROWSEINFOW bi = {};
     bi.hwndOwner = owner;
     bi.pszDisplayName = display;
-    bi.lpszTitle = prompt.c_str();
+    bi.lpszTitle = widePrompt.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
     bi.lpfn = browseCallback;
     bi.lParam = reinterpret_cast<LPARAM>(&c);
     // The browser is a shell object: it needs the component library on this
     // thread (a second initialisation only counts up).
     const HRESULT com = CoInitialize(nullptr);
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&bi);
+    LPITEMIDLIST chosen = SHBrowseForFolderW(&bi);
     if (SUCCEEDED(com)) CoUninitialize();
     if (!chosen) {
         path = start;

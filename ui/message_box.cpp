@@ -6,7 +6,7 @@ namespace kv::ui {
 
 int messageBox(HWND owner, const std::string& text, UINT style, const char* caption) {
     const std::string name = caption ? std::string(caption) : programName();
-    return MessageBoxA(owner, text.c_str(), name.c_str(), style);
+    return MessageBoxW(owner, wideText(text).c_str(), wideText(name).c_str(), style);
 }
 
 }  // namespace kv::ui

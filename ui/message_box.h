@@ -8,7 +8,8 @@
 
 namespace kv::ui {
 
-// MessageBoxA with `caption`, or the program's name when it is nullptr.
+// A message box with `caption`, or the program's name when it is nullptr;
+// both texts in the program's text code page (controls.h).
 int messageBox(HWND owner, const std::string& text, UINT style = MB_OK,
                const char* caption = nullptr);
 

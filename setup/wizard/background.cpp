@@ -1,6 +1,7 @@
 #include "setup/wizard/background.h"
 
 #include "setup/wizard/engine.h"
+#include "ui/controls.h"
 
 namespace kv::setup {
 
@@ -71,9 +72,10 @@ void BackgroundWindow::paint() {
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ old = SelectObject(dc, font_);
     SetTextColor(dc, RGB(0, 0, 0));
-    TextOutA(dc, 24, 14, title_.c_str(), static_cast<int>(title_.size()));
+    const std::wstring title = ui::wideText(title_);
+    TextOutW(dc, 24, 14, title.c_str(), static_cast<int>(title.size()));
     SetTextColor(dc, RGB(255, 255, 255));
-    TextOutA(dc, 21, 11, title_.c_str(), static_cast<int>(title_.size()));
+    TextOutW(dc, 21, 11, title.c_str(), static_cast<int>(title.size()));
     SelectObject(dc, old);
     EndPaint(hwnd_, &ps);
 }

@@ -1,5 +1,6 @@
 #include "setup/wizard/run_setup.h"
 
+#include "common/language.h"
 #include "common/language_keys.h"
 #include "setup/core/requirements.h"
 #include "setup/core/startup.h"
@@ -36,6 +37,9 @@ int runSetup(HINSTANCE module) {
     // Every way out of this function, Cancel included, removes it again.
     install::UnpackFolder unpackFolder(e.rec);
     e.loadWizardData();
+    // The package's texts are in its language's code page, whatever the
+    // system's is: every window shows them through that one.
+    ui::setTextCodePage(language::codePage(e.appInfo.language));
 
     prepare::PreparationSettings settings;
     settings.dialogId = IDD_PREPARE;

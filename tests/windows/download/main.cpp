@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
                          {{"--setup", &g_setup, true},
                           {"--hushrun", &g_hushrun, true},
                           {"--freshet", &g_freshet, true},
-                          {"--marker", &g_marker, true}},
-                         "kv_download_e2e --setup= --hushrun= --freshet= --marker= [gtest options]"))
+                          {"--marker", &g_marker, true},
+                          {"--languages", &g_languages, true}},
+                         "kv_download_e2e --setup= --hushrun= --freshet= --marker= --languages= [gtest options]"))
         return 2;
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/language.h"
+#include "common/profile.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/windows/download/web.h"
 #include "tests/windows/wizard/driver.h"
@@ -232,6 +234,76 @@ TEST_F(SetupDownloadTest, FailedDownloadsAskAgainNoSkipsAndYesFetchesOnceTheServ
     ASSERT_EQ(lateRequests.size(), 2u);
     EXPECT_EQ(lateRequests[0].status, 404);
     EXPECT_EQ(lateRequests[1].status, 200);
+}
+
+// A German package: the download's lines with their sizes, rates and times,
+// and the question after a failed download, all in German.
+TEST_F(SetupDownloadTest, GermanPackageShowsTheDownloadInGerman) {
+    app("Fetch Deutsch");
+    const std::string bytes = readBytes(g_languages + "\\german.dat");
+    ASSERT_FALSE(bytes.empty()) << g_languages;
+    pkg_->languageFile(bytes);
+    pkg_->set("APPINFO", "Language", "German");
+    profile::Document de;
+    de.loadText(bytes);
+    const auto t = [&](int key) {
+        return fromCodePage(language::replaceAppName(de.get("LANGUAGE", std::to_string(key), 1000), app_), 1252);
+    };
+    const std::string slow = noise(48 * 1024, 5);
+    ASSERT_TRUE(web_.put("fetch-de.bin", slow));
+    web_.remove("fetch-de-gone.bin");
+    webEntry(web_.url("/slow/120/fetch-de.bin"), "");
+    webEntry(web_.url("/fetch-de-gone.bin"), "");
+    start(g_setup);
+
+    wizard_ = waitTop(setup_.pid(), app_ + " - Kestrova", kStart, "#32770");
+    ASSERT_NE(wizard_, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return wideText(child(shownPage(wizard_), 1002)) == t(5); }, kStep));
+    click(child(wizard_, 3));
+    ASSERT_TRUE(waitUntil([&] { return wideText(child(shownPage(wizard_), 1002)) == t(51); }, kStep));
+    page_ = shownPage(wizard_);
+    EXPECT_EQ(wideText(child(page_, 1003)), t(52));
+
+    std::vector<std::wstring> timeLines, rateLines;
+    bool label = false, shot = false;
+    HWND box = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (wideText(child(page_, 1004)) == t(55)) {
+                label = label || (visible(child(page_, 1024)) && wideText(child(page_, 1024)) == t(53));
+                const std::wstring tl = wideText(child(page_, 1021)), r = wideText(child(page_, 1022));
+                if (timeLines.empty() || timeLines.back() != tl) timeLines.push_back(tl);
+                if (rateLines.empty() || rateLines.back() != r) rateLines.push_back(r);
+                if (!shot && tl.rfind(t(68), 0) == 0) {
+                    screenshot("language-german-download");
+                    shot = true;
+                }
+            }
+            return (box = findTop(setup_.pid(), "Kestrova-Fehler", "#32770")) != nullptr;
+        },
+        kStart));
+    EXPECT_TRUE(label);
+    ASSERT_FALSE(timeLines.empty());
+    EXPECT_EQ(timeLines.front(), t(54));
+    bool progress = false, rate = false;
+    for (const auto& l : timeLines)
+        progress = progress || (l.rfind(t(68) + L" ", 0) == 0 && l.find(L" KB von 48.0 KB kopiert)") != std::wstring::npos);
+    for (const auto& r : rateLines)
+        rate = rate || (r.rfind(t(69) + L" ", 0) == 0 && r.size() > 2 && r.compare(r.size() - 2, 2, L"/s") == 0);
+    EXPECT_TRUE(progress) << timeLines.size() << " time lines";
+    EXPECT_TRUE(rate) << rateLines.size() << " rate lines";
+
+    // The missing file: the question in German, answered No.
+    EXPECT_EQ(wideText(GetDlgItem(box, 0xFFFF)), t(80) + L"\n" + t(81));
+    ASSERT_NE(child(box, IDNO), nullptr);
+    // Painted before the picture is taken (the box has only just come up).
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    screenshot("language-german-retry");
+    click(child(box, IDNO));
+    ASSERT_TRUE(waitUntil([&] { return wideText(child(wizard_, 1031)) == t(57); }, kStart));
+    click(child(wizard_, 1031));
+    EXPECT_TRUE(setup_.waitExit(kStep));
+    EXPECT_EQ(readBytes(folder() + "\\fetch-de.bin"), slow);
 }
 
 TEST_F(SetupDownloadTest, PreviewFetchesNothing) {

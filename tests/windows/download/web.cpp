@@ -12,6 +12,7 @@
 namespace kv::e2e {
 
 std::string g_setup, g_hushrun, g_freshet, g_marker;
+std::string g_languages;
 
 namespace {
 

@@ -9,6 +9,7 @@ namespace kv::e2e {
 
 // Paths and programs given on the command line.
 extern std::string g_setup, g_hushrun, g_freshet, g_marker;
+extern std::string g_languages;  // the stock language files' folder
 
 class WebServer {
 public:

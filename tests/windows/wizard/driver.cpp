@@ -86,6 +86,36 @@ std::string text(HWND window) {
     return std::string(buf, got < sizeof buf ? got : 0);
 }
 
+std::wstring wideText(HWND window) {
+    if (!window) return L"<no window>";
+    wchar_t buf[4096];
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, sizeof buf / sizeof buf[0], reinterpret_cast<LPARAM>(buf),
+                             SMTO_ABORTIFHUNG, 5000, &got))
+        return L"<no answer>";
+    return std::wstring(buf, got < sizeof buf / sizeof buf[0] ? got : 0);
+}
+
+std::vector<HWND> visibleDescendants(HWND window) {
+    std::vector<HWND> found;
+    EnumChildWindows(
+        window,
+        [](HWND h, LPARAM l) -> BOOL {
+            if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::wstring fromCodePage(const std::string& bytes, unsigned codePage) {
+    if (bytes.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+    return wide;
+}
+
 std::string className(HWND window) {
     char buf[128];
     int n = GetClassNameA(window, buf, sizeof buf);

@@ -49,6 +49,13 @@ bool readPathOptions(int argc, char** argv, std::initializer_list<PathOption> op
 bool waitUntil(const std::function<bool()>& ready, DWORD ms);
 
 std::string text(HWND window);
+// The text as the window holds it, in any script (text() gives it in the
+// system's ANSI code page, where letters of other languages become "?").
+std::wstring wideText(HWND window);
+// Every visible window below `window`, nested pages included.
+std::vector<HWND> visibleDescendants(HWND window);
+// ANSI bytes of a Windows code page as wide characters.
+std::wstring fromCodePage(const std::string& bytes, unsigned codePage);
 std::string className(HWND window);
 bool visible(HWND window);
 bool enabled(HWND window);

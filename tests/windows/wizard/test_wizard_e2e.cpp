@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/language.h"
+#include "common/profile.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/windows/unpack_folders.h"
 #include "tests/windows/wizard/driver.h"
@@ -26,6 +28,7 @@ std::string g_setup;   // setup.exe under test
 std::string g_marker;  // a program that records its command line
 // For the package built by kestrova-build (empty: that test is skipped).
 std::string g_builder, g_wrenwide, g_unsow;
+std::string g_languages;  // the stock language files' folder
 
 namespace {
 
@@ -474,6 +477,182 @@ TEST_F(WizardTest, LanguageFileTextsEveryWindowAndTheCancelQuestion) {
     click(child(question, IDCANCEL));
     EXPECT_EQ(exitCode(), 0u);
     EXPECT_FALSE(exists(defaultFolder()));
+}
+
+// --- a stock language on every window ----------------------------------------------------
+
+// A package in one of the stock languages, clicked through every page with
+// the system's ANSI code page Western (Wine's default here): each control
+// read back as wide characters must show its key's text in the file's code
+// page, and no window may show the English or Portuguese text of a key
+// where the language has its own.
+class StockLanguageTest : public WizardTest {
+protected:
+    struct Stock {
+        const char* language;
+        const char* file;
+        unsigned codePage;
+    };
+    void useLanguage(const Stock& stock) {
+        stock_ = stock;
+        ASSERT_FALSE(g_languages.empty()) << "--languages= not given";
+        const std::string bytes = readBytes(g_languages + "\\" + stock.file);
+        ASSERT_FALSE(bytes.empty()) << stock.file;
+        pkg_->languageFile(bytes);
+        pkg_->set("APPINFO", "Language", stock.language);
+        own_.loadText(bytes);
+        profile::Document english, portuguese;
+        english.loadText(readBytes(g_languages + "\\english.dat"));
+        portuguese.loadText(readBytes(g_languages + "\\portugues.dat"));
+        foreign_.clear();
+        for (int k = 1; k <= language::kLastEngineKey; ++k)
+            for (const profile::Document* other : {&english, &portuguese}) {
+                const std::wstring o = shown(*other, k, 1252);
+                if (!o.empty() && o != t(k)) foreign_.push_back({k, o});
+            }
+    }
+    // A key's text as the windows should show it.
+    std::wstring t(int key) const { return shown(own_, key, stock_.codePage); }
+    std::wstring shown(const profile::Document& d, int key, unsigned codePage) const {
+        return fromCodePage(language::replaceAppName(d.get("LANGUAGE", std::to_string(key), 1000), app_), codePage);
+    }
+
+    bool waitPage(int titleKey) {
+        return waitUntil([&] { return wideText(item(1002)) == t(titleKey); }, kStep);
+    }
+    // Controls of `window` by id and the key each shows.
+    void expectKeys(HWND window, std::initializer_list<std::pair<int, int>> idKeys) {
+        for (const auto& ik : idKeys)
+            EXPECT_EQ(wideText(child(window, ik.first)), t(ik.second)) << "control " << ik.first << ", key " << ik.second;
+    }
+    // No visible text of `window` (with all it holds) is another language's.
+    void expectNoForeignText(HWND window, const std::string& where) {
+        std::vector<HWND> shownWindows = visibleDescendants(window);
+        shownWindows.push_back(window);
+        for (HWND h : shownWindows) {
+            const std::wstring w = wideText(h);
+            for (const auto& f : foreign_)
+                EXPECT_NE(w, f.second) << where << ": the English or Portuguese text of key " << f.first;
+        }
+    }
+    // The whole way: the preparation window, every page, the chooser's
+    // question, the custom page, the cancel question, the installation and
+    // the complete page.
+    void clickThrough(const std::string& shot) {
+        start();
+        HWND prep = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (prep = findDialogWith(setup_.pid(), 1009)) != nullptr; }, kStart));
+        expectKeys(prep, {{1004, 50}, {IDCANCEL, 3}});
+        ASSERT_TRUE(waitWizard());
+        const HWND frame = wizard_;
+        const auto page = [&] { return shownPage(frame); };
+        const auto check = [&](int titleKey, std::initializer_list<std::pair<int, int>> idKeys, const char* name) {
+            ASSERT_TRUE(waitPage(titleKey)) << name;
+            expectKeys(page(), idKeys);
+            expectNoForeignText(frame, name);
+        };
+
+        check(5, {{1003, 4}}, "welcome");
+        expectKeys(frame, {{3, 1}, {4, 2}, {1031, 3}});
+        screenshot(shot + "-welcome");
+        next();
+        check(6, {{1003, 7}, {1004, 9}, {1005, 8}}, "license");
+        click(item(1004));
+        ASSERT_TRUE(waitUntil([&] { return enabled(button(3)); }, kStep));
+        next();
+        check(12, {{1003, 13}}, "readme");
+        next();
+        check(14, {{1003, 15}, {1014, 16}, {1015, 17}}, "user");
+        setText(item(1006), "Ann");
+        setText(item(1007), "Shop");
+        next();
+        check(19, {{1003, 20}, {1004, 22}, {1007, 25}}, "destination");
+
+        // The chooser's prompt, and its question about a path it refuses.
+        click(item(1007));
+        HWND chooser = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (chooser = findDialogWith(setup_.pid(), 14150)) != nullptr; }, kStep));
+        bool prompt = false;
+        for (HWND h : visibleDescendants(chooser)) prompt = prompt || wideText(h) == t(63);
+        EXPECT_TRUE(prompt) << "the chooser's prompt";
+        setText(child(chooser, 14150), "C:\\Kv|Bad");
+        click(child(chooser, IDOK));
+        HWND box = waitMessage();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(wideText(child(box, 0xFFFF)), t(64) + L"\n\nC:\\Kv|Bad\n\n" + t(65));
+        screenshot(shot + "-chooser-question");
+        click(child(box, IDOK));
+        ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }, kStep));
+        click(child(chooser, IDCANCEL));
+        ASSERT_TRUE(waitUntil([&] { return !IsWindow(chooser); }, kStep));
+        next();
+
+        check(26, {{1003, 27}, {1004, 31}, {1017, 28}, {1005, 32}, {1018, 29}, {1006, 33}, {1019, 30}}, "setup type");
+        click(item(1006));
+        ASSERT_TRUE(waitUntil([&] { return checked(item(1006)); }, kStep));
+        next();
+        check(58, {{1003, 59}}, "custom");
+        screenshot(shot + "-custom");
+        next();
+        check(34, {{1003, 35}, {1016, 36}}, "program folder");
+        next();
+        check(39, {{1003, 40}, {1004, 41}, {1005, 42}}, "start copying");
+        const std::wstring summary = wideText(item(1006));
+        EXPECT_EQ(summary.rfind(t(60) + L"\r\n>  ", 0), 0u) << "summary";
+        EXPECT_NE(summary.find(L"\r\n" + t(61) + L"\r\n>  Ann\r\n>  Shop\r\n"), std::wstring::npos);
+        EXPECT_NE(summary.find(L"\r\n" + t(62) + L"\r\n>  "), std::wstring::npos);
+        screenshot(shot + "-start");
+
+        // Cancel asks in the language; "No" (the default) goes on.
+        click(button(1031));
+        HWND question = waitTop(setup_.pid(), "Corvantis Kestrova", kStep, "#32770");
+        ASSERT_NE(question, nullptr);
+        expectKeys(question, {{1004, 56}, {IDCANCEL, 10}, {IDOK, 11}});
+        expectNoForeignText(question, "cancel question");
+        pressKey(question, VK_RETURN);
+        ASSERT_TRUE(waitUntil([&] { return !IsWindow(question); }, kStep));
+        next();
+
+        // The installation, then the complete page.
+        ASSERT_TRUE(waitUntil([&] { return wideText(button(1031)) == t(57); }, kStart));
+        check(43, {}, "complete");
+        screenshot(shot + "-complete");
+        click(button(1031));
+        EXPECT_EQ(exitCode(), 0u);
+        EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), "the app");
+    }
+    void standardPackage(const char* name) {
+        app(name);
+        pkg_->pages("11111111101");
+        pkg_->addEntry("app.exe", "the app", node("app.exe"));
+        pkg_->addLoose("license.txt", "License text.\r\n");
+        pkg_->addLoose("readme.txt", "Read-me text.\r\n");
+        pkg_->addLoose("unsow.exe", "MZ stand-in");
+    }
+
+    Stock stock_ = {};
+    profile::Document own_;
+    std::vector<std::pair<int, std::wstring>> foreign_;
+};
+
+TEST_F(StockLanguageTest, GermanPackageSpeaksGermanOnEveryWindow) {
+    standardPackage("Deutsch Probe");
+    useLanguage({"German", "german.dat", 1252});
+    ASSERT_FALSE(HasFatalFailure());
+    // The installation page's texts, caught on the way past.
+    clickThrough("language-german");
+}
+
+// Polish is written in code page 1250; the system here is Western (1252),
+// where the same bytes are other letters ("\xA3\xB9" is "£¹", not "Łą").
+TEST_F(StockLanguageTest, PolishPackageShowsPolishLettersOnAWesternSystem) {
+    ASSERT_EQ(GetACP(), 1252u) << "this test wants a Western system";
+    standardPackage("Polski Test");
+    useLanguage({"Polish", "polish.dat", 1250});
+    ASSERT_FALSE(HasFatalFailure());
+    // The letters the Western code page lacks are among those checked.
+    EXPECT_NE(t(58).find(L'\x0119'), std::wstring::npos);  // "ę" of "instalację"
+    clickThrough("language-polish");
 }
 
 // --- page lists ------------------------------------------------------------------------
@@ -1046,7 +1225,8 @@ int main(int argc, char** argv) {
                           {"--marker", &g_marker, true},
                           {"--builder", &g_builder, false},
                           {"--wrenwide", &g_wrenwide, false},
-                          {"--unsow", &g_unsow, false}},
+                          {"--unsow", &g_unsow, false},
+                          {"--languages", &g_languages, false}},
                          "kv_wizard_e2e --setup=PATH --marker=PATH [gtest options]"))
         return 2;
     return RUN_ALL_TESTS();
