@@ -160,13 +160,7 @@ protected:
 private:
     void fillList() {
         HWND list = item(IDC_DB_LIST);
-        ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-        RECT r;
-        GetClientRect(list, &r);
-        LVCOLUMNA col = {};
-        col.mask = LVCF_WIDTH;
-        col.cx = r.right - GetSystemMetrics(SM_CXVSCROLL);
-        SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&col));
+        makeCheckList(list);
         filling_ = true;
         for (int row = 0; row < kDialogRows; ++row) {
             LVITEMA it = {};

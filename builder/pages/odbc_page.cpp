@@ -38,13 +38,7 @@ protected:
     bool onInit() override {
         applyCaptions(hwnd(), kCaptions, sizeof kCaptions / sizeof kCaptions[0]);
         HWND list = item(IDC_ODBC_LIST);
-        ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-        RECT r;
-        GetClientRect(list, &r);
-        LVCOLUMNA c = {};
-        c.mask = LVCF_WIDTH;
-        c.cx = r.right - GetSystemMetrics(SM_CXVSCROLL);
-        SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&c));
+        makeCheckList(list);
         filling_ = true;
         for (const std::string& name : installedDrivers()) {
             const int row = addRow(list, {name});

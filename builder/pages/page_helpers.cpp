@@ -55,6 +55,16 @@ void addColumns(HWND owner, HWND list, const std::vector<std::pair<const char*, 
     }
 }
 
+void makeCheckList(HWND list) {
+    ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    RECT r;
+    GetClientRect(list, &r);
+    LVCOLUMNA col = {};
+    col.mask = LVCF_WIDTH;
+    col.cx = r.right - GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&col));
+}
+
 int addRow(HWND list, const std::vector<std::string>& texts, int image) {
     LVITEMA item = {};
     item.mask = LVIF_TEXT | (image >= 0 ? LVIF_IMAGE : 0);

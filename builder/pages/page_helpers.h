@@ -38,6 +38,8 @@ void selectItemUnderCursor(HWND tree);
 // List views: report columns (widths in dialog units of `owner`), one row
 // of texts, the selected row (-1 when none).
 void addColumns(HWND owner, HWND list, const std::vector<std::pair<const char*, int>>& columns);
+// A list of ticked rows: check boxes and one column as wide as the list.
+void makeCheckList(HWND list);
 int addRow(HWND list, const std::vector<std::string>& texts, int image = -1);
 int selectedRow(HWND list);
 
