@@ -93,18 +93,35 @@ static BOOL CALLBACK look(HWND h, LPARAM p) {
     if (IsWindowVisible(h) && b) { found = h; return FALSE; }
     return TRUE;
 }
+/* What is on the screen instead, so that a failure says what came up. */
+static BOOL CALLBACK list(HWND h, LPARAM p) {
+    char title[256] = "", cls[64] = "";
+    DWORD pid = 0;
+    (void)p;
+    if (!IsWindowVisible(h)) return TRUE;
+    GetWindowTextA(h, title, sizeof title);
+    GetClassNameA(h, cls, sizeof cls);
+    GetWindowThreadProcessId(h, &pid);
+    printf("visible window: \"%s\" class %s process %lu\n", title, cls, (unsigned long)pid);
+    EnumChildWindows(h, child, 0);
+    return TRUE;
+}
 int main(void) {
     for (int i = 0; i < 300 && !found; ++i) { EnumWindows(look, 0); if (!found) Sleep(200); }
-    if (!found) return 1;
+    if (!found) { EnumWindows(list, 0); return 1; }
     Sleep(1000);  /* the page is read after the window opens */
     EnumChildWindows(found, child, 0);
     return 0;
 }
 C
 x86_64-w64-mingw32-gcc -s -o "$work/window.exe" "$work/window.c" || fail "window finder"
-"$wine_env" run "C:\\Program Files\\Corvantis\\Corvantis Kestrova\\kestrova.exe" > /dev/null 2>&1 &
+"$wine_env" run "C:\\Program Files\\Corvantis\\Corvantis Kestrova\\kestrova.exe" > "$work/builder.txt" 2>&1 &
 builder=$!
-run "$work/window.exe" > "$work/window.txt" 2>/dev/null || fail "the installed builder showed no window"
+if ! run "$work/window.exe" > "$work/window.txt" 2>/dev/null; then
+  kill -0 "$builder" 2>/dev/null && state="still running" || state="ended"
+  fail "the installed builder showed no window ($state); on screen: $(cat "$work/window.txt"); its output: $(tail -20 "$work/builder.txt")"
+  "$wine_env" run reg query "$settings" >&2 2>/dev/null
+fi
 grep -q 'Start Kestrova' "$work/window.txt" || fail "no first-run window of the installed builder"
 # With PATH read, the welcome page comes from the install folder.
 ! grep -q 'could not be read' "$work/window.txt" || fail "the builder did not find its pages: $(cat "$work/window.txt")"
