@@ -437,8 +437,12 @@ TEST_F(WrenletE2E, InstallsWhileTheUserWaits) {
     // The internet entry is neither fetched nor placed.
     EXPECT_FALSE(exists(dir + "\\never.zip"));
     // The [REGFILES] entry that is switched on was opened, hidden; the other not.
-    EXPECT_TRUE(waitUntil([&] { return exists(root_ + "\\markers\\opened.exe.txt"); }, 10000));
-    EXPECT_EQ(readText(root_ + "\\markers\\opened.exe.txt"), "show=" + std::to_string(SW_HIDE));
+    // Read when readable, not when it exists: the marker renames its record
+    // into place and the renaming handle holds it for a moment.
+    const std::string record = root_ + "\\markers\\opened.exe.txt";
+    std::string opened;
+    EXPECT_TRUE(waitUntil([&] { return (opened = readText(record)) != "<missing>"; }, 10000));
+    EXPECT_EQ(opened, "show=" + std::to_string(SW_HIDE));
     EXPECT_FALSE(exists(root_ + "\\markers\\notopened.exe.txt"));
     // No VERSION in the application's key, no environment variable.
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey(), "PATH"), dir);

@@ -161,8 +161,10 @@ TEST_F(FeedbackTest, SendHandsTheEscapedMessageToTheMailProgram) {
     ASSERT_TRUE(open());
     type("50% done & more?\r\nSecond line", "ada@example.org");
     click(child(window_, IDOK));
-    ASSERT_TRUE(waitUntil([&] { return exists(record); }, kStep));
-    const std::string line = readBytes(record);
+    // The record appears by a rename, and for a moment after it the renaming
+    // handle still holds it: wait until it can be read, not only until it exists.
+    std::string line;
+    ASSERT_TRUE(waitUntil([&] { return (line = readBytes(record)) != "<missing>"; }, kStep));
     const std::string url =
         "mailto:feedback@corvantis.example?subject=Feedback%3A%20Corvantis%20Kestrova%209.8.7&body="
         "50%25%20done%20%26%20more%3F%0D%0ASecond%20line%0D%0A%0D%0A--%0D%0AProduct%3A%20Corvantis%20Kestrova%209.8.7"

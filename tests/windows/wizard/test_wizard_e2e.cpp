@@ -1126,7 +1126,10 @@ TEST_F(WizardTest, AdvancedModeRunsThePlayerAndWaitsForIt) {
     ASSERT_TRUE(waitUntil([&] { return !(folder = newUnpackFolderWith(before, "KestrovaMM.exe.txt")).empty(); },
                           kStart));
     const std::string record = folder + "KestrovaMM.exe.txt";
-    EXPECT_EQ(readBytes(record), "BEFORE \"" + pkg_->folder() + "\\data.tag\"");
+    // Readable a moment after it exists: the marker renames it into place.
+    std::string line;
+    EXPECT_TRUE(waitUntil([&] { return (line = readBytes(record)) != "<missing>"; }, kStep));
+    EXPECT_EQ(line, "BEFORE \"" + pkg_->folder() + "\\data.tag\"");
     EXPECT_FALSE(exists(planted + ".txt"));
     // The player plays: the preparation window waits for it.
     EXPECT_NE(findDialogWith(setup_.pid(), 1009), nullptr);
