@@ -70,6 +70,10 @@ const Field<Freshet> kFreshetFields[] = {
     fields::text("5", &Freshet::publisher),
 };
 
+const Field<Feedback> kFeedbackFields[] = {
+    fields::text("ADDRESS", &Feedback::address),
+};
+
 const Field<Build> kBuildFields[] = {
     fields::text("1", &Build::mediaType),
     fields::text("2", &Build::mediaSize),
@@ -206,6 +210,10 @@ void saveSplash(Document& d, const Splash& s) {
 void loadFreshet(const Document& d, Freshet& f) { fields::load(d, kFreshet, kFreshetFields, f, Reader::Engine); }
 
 void saveFreshet(Document& d, const Freshet& f) { fields::save(d, kFreshet, kFreshetFields, f); }
+
+// --- FEEDBACK ------------------------------------------------------------------------------
+
+void loadFeedback(const Document& d, Feedback& f) { fields::load(d, kFeedback, kFeedbackFields, f, Reader::Engine); }
 
 // --- BUILD -----------------------------------------------------------------------------------
 

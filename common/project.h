@@ -35,6 +35,7 @@ constexpr const char* kIni = "INI";
 constexpr const char* kEnvir = "ENVIR";
 constexpr const char* kSystem = "SYSTEM";
 constexpr const char* kFreshet = "FRESHET";
+constexpr const char* kFeedback = "FEEDBACK";
 constexpr const char* kRegFiles = "REGFILES";
 constexpr const char* kRegValues = "REGVALUES";
 constexpr const char* kExtensions = "EXTENSIONS";
@@ -228,6 +229,13 @@ struct Freshet {
 void loadFreshet(const profile::Document& d, Freshet& f);
 // Written by the update page's save: 2, 3, 4, then 5.
 void saveFreshet(profile::Document& d, const Freshet& f);
+
+// --- FEEDBACK ----------------------------------------------------------------------
+// Only in the suite's own data.tag, which feedback.exe reads; no page writes it.
+struct Feedback {
+    std::string address;  // ADDRESS: where feedback mail goes, may be empty
+};
+void loadFeedback(const profile::Document& d, Feedback& f);
 
 // --- file groups ----------------------------------------------------------------
 struct Group {

@@ -44,6 +44,10 @@ bool startsWithNoCase(const std::string& s, const std::string& prefix) {
     return true;
 }
 
+bool endsWithNoCase(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && equalsNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
 }  // namespace kv::str
 
 namespace kv::path {

@@ -29,6 +29,8 @@ std::string trim(const std::string& s);
 bool equalsNoCase(const std::string& a, const std::string& b);
 bool startsWith(const std::string& s, const std::string& prefix);  // exact case
 bool startsWithNoCase(const std::string& s, const std::string& prefix);
+// A file name's extension test: "SETUP.TAG" ends with ".tag".
+bool endsWithNoCase(const std::string& s, const std::string& suffix);
 
 }  // namespace kv::str
 

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "common/profile.h"
 #include "designer/glimwright_resource.h"
 #include "designer/welcome_project.h"
 #include "platform/platform.h"
@@ -125,7 +124,7 @@ private:
     void open(int row) {
         const std::string name = ui::listViewText(item(IDC_PROJECTS), row);
         const std::string file = projectFile(installFolder_, name);
-        project_ = {name, file, profile::read(file, key::kAppInfo, key::kDescription, kValueSize), false, false};
+        project_ = {name, file, loadDescription(file), false, false};
         end(IDOK);
     }
 

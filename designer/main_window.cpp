@@ -1,5 +1,6 @@
 #include "designer/main_window.h"
 
+#include "common/profile.h"
 #include "common/suite_settings.h"
 #include "designer/glimwright_resource.h"
 #include "designer/options.h"
@@ -146,9 +147,11 @@ void CMainWindow::loadPages() {
         functions_.setFunctions(FunctionList());
         return;
     }
-    title_.setTitle(loadTitle(project_.file));
+    profile::Document doc;
+    doc.load(project_.file);
+    title_.setTitle(loadTitle(doc));
     FunctionList list;
-    list.load(project_.file);
+    list.load(doc);
     functions_.setFunctions(list);
 }
 

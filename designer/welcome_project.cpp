@@ -1,6 +1,5 @@
 #include "designer/welcome_project.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "common/profile.h"
@@ -11,32 +10,37 @@ namespace kv::welcome {
 
 namespace {
 
-std::string read(const std::string& file, const char* section, const std::string& key) {
-    return profile::read(file, section, key, kValueSize);
+std::string read(const profile::Document& doc, const char* section, const std::string& key) {
+    return doc.get(section, key, kValueSize);
+}
+
+profile::Document loaded(const std::string& projectFile) {
+    profile::Document doc;
+    doc.load(projectFile);  // a missing file reads as an empty project
+    return doc;
 }
 
 std::string indexed(char letter, int i) { return std::string(1, letter) + std::to_string(i); }
 
-bool endsWithWel(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".wel";
-}
-
 }  // namespace
 
-Title loadTitle(const std::string& projectFile) {
+std::string loadDescription(const profile::Document& doc) { return read(doc, key::kAppInfo, key::kDescription); }
+
+std::string loadDescription(const std::string& projectFile) { return loadDescription(loaded(projectFile)); }
+
+Title loadTitle(const profile::Document& doc) {
     Title t;
-    const std::string kind = read(projectFile, key::kTitle, key::kTitleKind);
+    const std::string kind = read(doc, key::kTitle, key::kTitleKind);
     t.kind = kind == "1" ? kTitleText : kind == "2" ? kTitleAnimation : kTitlePicture;
-    t.animationKind = read(projectFile, key::kTitle, key::kAnimationKind) == "1" ? kWindowsAvi : kAnimatedGif;
-    t.picture = read(projectFile, key::kTitle, key::kPicture);
-    t.text = read(projectFile, key::kTitle, key::kText);
-    t.animation = read(projectFile, key::kTitle, key::kAnimation);
-    t.sound = read(projectFile, key::kTitle, key::kSound);
+    t.animationKind = read(doc, key::kTitle, key::kAnimationKind) == "1" ? kWindowsAvi : kAnimatedGif;
+    t.picture = read(doc, key::kTitle, key::kPicture);
+    t.text = read(doc, key::kTitle, key::kText);
+    t.animation = read(doc, key::kTitle, key::kAnimation);
+    t.sound = read(doc, key::kTitle, key::kSound);
     return t;
 }
+
+Title loadTitle(const std::string& projectFile) { return loadTitle(loaded(projectFile)); }
 
 void storeTitle(profile::Document& doc, const Title& t, const std::string& description) {
     doc.set(key::kTitle, key::kTitleKind, std::to_string(t.kind == kTitleText ? 1 : t.kind == kTitleAnimation ? 2 : 0));
@@ -77,17 +81,19 @@ bool FunctionList::removeRow(int row) {
     return true;
 }
 
-void FunctionList::load(const std::string& projectFile) {
+void FunctionList::load(const profile::Document& doc) {
     entries_.clear();
-    int total = std::atoi(read(projectFile, key::kFunctions, key::kTotal).c_str());
+    int total = std::atoi(read(doc, key::kFunctions, key::kTotal).c_str());
     // A hand-edited file may claim more buttons than the player has room for.
     if (total > kMaxButtons) total = kMaxButtons;
     for (int i = 0; i < total; ++i) {
-        entries_.push_back({read(projectFile, key::kFunctions, indexed('A', i)),
-                            read(projectFile, key::kFunctions, indexed('B', i)),
-                            read(projectFile, key::kFunctions, indexed('C', i))});
+        entries_.push_back({read(doc, key::kFunctions, indexed('A', i)),
+                            read(doc, key::kFunctions, indexed('B', i)),
+                            read(doc, key::kFunctions, indexed('C', i))});
     }
 }
+
+void FunctionList::load(const std::string& projectFile) { load(loaded(projectFile)); }
 
 bool FunctionList::save(const std::string& projectFile) const {
     profile::Document doc;
@@ -114,10 +120,10 @@ std::vector<ProjectEntry> listProjects(const std::string& installFolder) {
     std::vector<ProjectEntry> rows;
     if (!platform().listFolder(installFolder, found)) return rows;
     for (const DirEntry& e : found) {
-        if (e.isDirectory || !endsWithWel(e.name)) continue;
+        if (e.isDirectory || !str::endsWithNoCase(e.name, ".wel")) continue;
         ProjectEntry p;
         p.name = e.name.substr(0, e.name.size() - 4);
-        p.description = read(projectFile(installFolder, p.name), key::kAppInfo, key::kDescription);
+        p.description = loadDescription(projectFile(installFolder, p.name));
         rows.insert(rows.begin(), p);
     }
     return rows;

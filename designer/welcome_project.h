@@ -45,8 +45,13 @@ struct Title {
     std::string sound;      // WAV; empty: no sound
 };
 
+// [APPINFO] Description: the chooser's second column, the player's caption.
+std::string loadDescription(const profile::Document& doc);
+std::string loadDescription(const std::string& projectFile);
+
 // Reads [TITLE] 0..5. A kind other than "1" or "2" reads as a picture, an
 // animation kind other than "1" as an animated GIF.
+Title loadTitle(const profile::Document& doc);
 Title loadTitle(const std::string& projectFile);
 // Writes [TITLE] 0..5 and [APPINFO] Description.
 bool saveTitle(const std::string& projectFile, const Title& title, const std::string& description);
@@ -77,6 +82,7 @@ public:
     void clear() { entries_.clear(); }
 
     // Reads [FUNCTIONS] TOTAL and A/B/C<i> for i below it (at most four).
+    void load(const profile::Document& doc);
     void load(const std::string& projectFile);
     // Writes TOTAL and the keys of each entry. Keys of entries beyond the
     // count stay in the file; TOTAL tells the reader how many are valid.

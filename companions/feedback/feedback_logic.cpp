@@ -3,39 +3,15 @@
 #include <cctype>
 
 #include "common/project.h"
+#include "common/text.h"
 
 namespace kv::feedback {
 
-std::vector<std::string> splitCommandLine(const std::string& commandLine) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (char c : commandLine) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-            continue;
-        }
-        if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-            continue;
-        }
-        word += c;
-        inWord = true;
-    }
-    if (inWord) words.push_back(word);
-    return words;
-}
+std::vector<std::string> splitCommandLine(const std::string& commandLine) { return cmdline::split(commandLine); }
 
 std::string dataFileArgument(const std::string& commandLine) {
-    for (const std::string& w : splitCommandLine(commandLine)) {
-        if (w.size() < 4) continue;
-        std::string end = w.substr(w.size() - 4);
-        for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (end == ".tag") return w;
-    }
+    for (const std::string& w : cmdline::split(commandLine))
+        if (str::endsWithNoCase(w, ".tag")) return w;
     return std::string();
 }
 
@@ -45,7 +21,9 @@ Product readProduct(const profile::Document& data) {
     Product p;
     p.name = app.name.empty() ? kDefaultProduct : app.name;
     p.version = app.version;
-    p.address = data.get(kSection, kAddressKey, project::kValueSize);
+    project::Feedback feedback;
+    project::loadFeedback(data, feedback);
+    p.address = feedback.address;
     return p;
 }
 

@@ -14,16 +14,13 @@
 
 namespace kv::feedback {
 
-// The section and key of the suite's data.tag that name where feedback goes.
-constexpr const char* kSection = "FEEDBACK";
-constexpr const char* kAddressKey = "ADDRESS";
-
 // Texts the window shows.
 constexpr const char* kDefaultProduct = "Corvantis Kestrova";
 constexpr const char* kFileName = "Kestrova Feedback";  // + " (n)" + ".txt"
 
-// The words of a command line as the C run time splits arguments: quotes
-// group and are dropped, blanks and tabs outside quotes separate.
+// The words of a command line as the C run time splits arguments
+// (cmdline::split): quotes group and are dropped, blanks and tabs outside
+// quotes separate.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 // The data file the builder names: the first word that ends in ".tag"
 // (any case); empty when there is none.

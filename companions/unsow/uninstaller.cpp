@@ -271,11 +271,6 @@ bool isRegisteredLog(const std::string& logPath, const LogContents& log) {
 
 namespace {
 
-bool endsWith(const std::string& s, const char* tail) {
-    std::string t = tail;
-    return s.size() >= t.size() && lower(s.substr(s.size() - t.size())) == t;
-}
-
 bool sameFolder(const std::string& a, const std::string& b) {
     return lower(withoutTrailingSlash(a)) == lower(withoutTrailingSlash(b));
 }
@@ -476,7 +471,7 @@ private:
         if (lower(path).find(".dll") != std::string::npos) return false;
         if (inInstallFolder(path)) return true;
         if (log_.format < 2) return false;
-        return inList(log_.folders, folderOf(path)) || endsWith(path, ".lnk") || endsWith(path, ".url");
+        return inList(log_.folders, folderOf(path)) || str::endsWithNoCase(path, ".lnk") || str::endsWithNoCase(path, ".url");
     }
 
     bool mayRemoveFolder(const std::string& folder) const {

@@ -1,13 +1,15 @@
 #include "companions/welcome/welcome_logic.h"
 
-#include <cctype>
 
 #include "common/profile.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::welcome {
 
 namespace {
+
+using str::trim;
 
 constexpr const char* kCurrentDrive = "<Current Drive>";
 constexpr const char* kTempDirectory = "<Temp Directory>";
@@ -19,13 +21,6 @@ std::string folderOf(const std::string& path) {
 
 bool isAbsolute(const std::string& path) {
     return (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
-}
-
-bool endsWithTag(const std::string& s) {
-    if (s.size() < 4) return false;
-    std::string tail = s.substr(s.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".tag";
 }
 
 // The first argument of a Windows command line and where the rest begins:
@@ -46,13 +41,6 @@ std::string firstArgument(const std::string& line, size_t& rest) {
     return arg;
 }
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 // `path` as an existing file: itself, or beside the player when relative.
 std::string existingFile(const std::string& path, const PlayerFolders& f) {
     if (path.empty()) return std::string();
@@ -68,9 +56,11 @@ std::string existingFile(const std::string& path, const PlayerFolders& f) {
 
 bool Screen::load(const std::string& tagPath) {
     if (!platform().fileExists(tagPath)) return false;
-    description = profile::read(tagPath, key::kAppInfo, key::kDescription, kValueSize);
-    title = loadTitle(tagPath);
-    buttons.load(tagPath);
+    profile::Document doc;
+    doc.load(tagPath);
+    description = loadDescription(doc);
+    title = loadTitle(doc);
+    buttons.load(doc);
     return true;
 }
 
@@ -80,7 +70,7 @@ std::string tagPathFromCommandLine(const std::string& commandLine, const std::st
     size_t unused = 0;
     const std::string second = firstArgument(commandLine.substr(rest), unused);
     if (!second.empty()) return second;
-    if (endsWithTag(first)) return first;
+    if (str::endsWithNoCase(first, ".tag")) return first;
     return folderOf(moduleFileName) + "\\" + kTagName;
 }
 

@@ -39,6 +39,10 @@ TEST(Text, CaseAndBlanks) {
     EXPECT_FALSE(str::startsWithNoCase("htt", "http"));
     EXPECT_TRUE(str::startsWith("ftp.example.com", "ftp"));
     EXPECT_FALSE(str::startsWith("FTP.example.com", "ftp"));
+    EXPECT_TRUE(str::endsWithNoCase("C:\\Disc\\WELCOME.Tag", ".tag"));
+    EXPECT_TRUE(str::endsWithNoCase(".wel", ".wel"));
+    EXPECT_FALSE(str::endsWithNoCase("wel", ".wel"));
+    EXPECT_FALSE(str::endsWithNoCase("a.tag.txt", ".tag"));
 }
 
 TEST(Text, FileNameAndFolderCutAtEitherSeparator) {
