@@ -63,6 +63,8 @@ constexpr std::size_t kAppInfoFieldSize = 60;  // the general information page's
 
 // List capacities.
 constexpr int kMaxFiles = 1000;        // files of a project in the builder
+// What the files page and a build say when a project would pass kMaxFiles.
+constexpr const char* kTooManyFilesMessage = "Kestrova only support 1000 files. Operation Canceled.";
 constexpr int kEngineMaxFiles = 1200;  // file entries the engines hold
 constexpr int kMaxShortcuts = 255;     // shortcuts the engines create
 constexpr int kMaxIniEntries = 255;    // INI entries (and INI files) of a project

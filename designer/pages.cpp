@@ -1,12 +1,12 @@
 #include "designer/pages.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include "designer/glimwright_resource.h"
 #include "ui/controls.h"
 #include "ui/help_view.h"
 #include "ui/message_box.h"
+#include "ui/open_file.h"
 #include "ui/picture.h"
 
 namespace kv::welcome {
@@ -25,21 +25,6 @@ const char* const kSpecifierItems[] = {
     "<Common Files Directory>", "<Windows Directory>", "<Favorites Folder>", "<Documents Folder>",
     "<My Pictures Folder>", "<My Music Folder>", "<Send To Folder>", "<Fonts Folder>",
 };
-
-// The system's open-file dialog; `filter` in its "name\0patterns\0\0" form.
-bool browseForFile(HWND owner, const char* filter, std::string& path) {
-    char file[MAX_PATH] = "";
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameA(&ofn)) return false;
-    path = file;
-    return true;
-}
 
 }  // namespace
 
@@ -100,17 +85,17 @@ bool CTitlePage::onButtonClicked(int id) {
     std::string path;
     switch (id) {
         case IDC_PICTURE_BROWSE:
-            if (browseForFile(hwnd(), "Image Files (*.bmp;*.gif;*.jpg)\0*.bmp;*.gif;*.jpg\0", path)) {
+            if (ui::openFile(hwnd(), "Image Files (*.bmp;*.gif;*.jpg)|*.bmp;*.gif;*.jpg|", nullptr, path)) {
                 setItemText(IDC_PICTURE, path);
                 showStretchNote(path);
             }
             return true;
         case IDC_ANIMATION_BROWSE:
-            if (browseForFile(hwnd(), "AVI-GIF Files (*.gif;*.avi)\0*.avi;*.gif\0", path))
+            if (ui::openFile(hwnd(), "AVI-GIF Files (*.gif;*.avi)|*.avi;*.gif|", nullptr, path))
                 setItemText(IDC_ANIMATION, path);
             return true;
         case IDC_SOUND_BROWSE:
-            if (browseForFile(hwnd(), "Wav Files (*.wav)\0*.wav\0", path)) setItemText(IDC_SOUND, path);
+            if (ui::openFile(hwnd(), "Wav Files (*.wav)|*.wav|", nullptr, path)) setItemText(IDC_SOUND, path);
             return true;
         case IDC_PLAY_SOUND:
             if (!isChecked(IDC_PLAY_SOUND)) setItemText(IDC_SOUND, "");

@@ -103,7 +103,6 @@ const char* const kSoundBeforeMissing = "Sound not found (before install)...";
 const char* const kSplashAfterMissing = "Splash Bitmap/Animation not found (after install)...";
 const char* const kSoundAfterMissing = "Sound not found (after install)...";
 const char* const kPlayerMissing = "Kestrova Multimidia not found, please contact Corvantis.";
-const char* const kTooManyFilesMessage = "Kestrova only support 1000 files. Operation Canceled.";
 const char* const kSplashBitmapMissing =
     "Splash Screen not found...\n\n"
     "Please click 'Main Window' in tree view,\n"
@@ -384,7 +383,7 @@ bool BuildPipeline::collectSources() {
     // The files page holds at most 1,000 files; a project edited elsewhere
     // to list more would lose the rest from the package without a word.
     if (project::number(doc.get(project::kFiles, project::kTotal)) > project::kMaxFiles) {
-        error(kTooManyFilesMessage, BuildFailure::NothingToBuild);
+        error(project::kTooManyFilesMessage, BuildFailure::NothingToBuild);
         return false;
     }
     project::Files files;

@@ -66,9 +66,6 @@ extern const char* const kSplashAfterMissing;
 extern const char* const kSoundAfterMissing;
 extern const char* const kPlayerMissing;
 extern const char* const kSplashBitmapMissing;
-// The files page's limit message, also shown by a build of a project that
-// lists more than project::kMaxFiles files.
-extern const char* const kTooManyFilesMessage;
 // The file-not-found message of step 2 for one project file.
 std::string fileNotFoundMessage(const std::string& displayName, const std::string& sourceEntry);
 // A source that a cabinet cannot hold: larger than the format's folder limit.

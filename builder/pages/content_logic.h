@@ -35,7 +35,6 @@ int findEntry(const project::Files& files, const std::string& node);
 std::string renamedFileNode(const std::string& node, const std::string& newName);
 
 // --- adding files -------------------------------------------------------------
-constexpr const char* kTooManyFiles = "Kestrova only support 1000 files. Operation Canceled.";
 constexpr const char* kChooseSpecifier = "You must choose one of the directories specifiers";
 // A directory drop collects at most this many files before judging the limit.
 constexpr int kMaxScannedFiles = 5000;

@@ -473,7 +473,7 @@ bool CFilesPage::addFileEntries(const std::vector<std::string>& paths, HTREEITEM
     for (const std::string& path : paths) {
         const project::FileEntry e = fileEntryUnder(node, path);
         if (project_.files.add(e) == project::AddResult::LimitReached) {
-            tell(hwnd(), kTooManyFiles);
+            tell(hwnd(), project::kTooManyFilesMessage);
             allAdded = false;
             break;
         }
@@ -528,7 +528,7 @@ void CFilesPage::addUrl(HTREEITEM it) {
     if (!folder) folder = groups_[1];
     const project::FileEntry e = urlEntryUnder(nodePathOf(folder), project::cut(withHttp(text), project::kPathSize));
     if (project_.files.add(e) == project::AddResult::LimitReached) {
-        tell(hwnd(), kTooManyFiles);
+        tell(hwnd(), project::kTooManyFilesMessage);
         return;
     }
     insertNode(folder, e.name, kFile, kUrlImage);
@@ -645,7 +645,7 @@ void CFilesPage::dropDirectory(const std::string& directory, HTREEITEM target) {
         const DirectoryDrop drop = planDirectoryDrop(targetNode, directory, found, project_.files.entries.size());
         if (drop.outcome == DropOutcome::TooMany) {
             progress.finish();
-            tell(hwnd(), kTooManyFiles);
+            tell(hwnd(), project::kTooManyFilesMessage);
             return;
         }
         HWND t = tree();
