@@ -51,6 +51,21 @@ set(KV_ENGINE_DOWNLOAD_SOURCES
   ${KV_ROOT}/updater/download_worker_win32.cpp
 )
 
+# What the full engine (setup.exe, wrenwide.exe) adds to the core besides its
+# wizard windows: the language file, the download worker and its dialogue,
+# and the dialog framework's wizard pages.
+set(KV_SETUP_ENGINE_SOURCES
+  ${KV_ENGINE_CORE_SOURCES}
+  ${KV_ROOT}/common/language.cpp
+  ${KV_ENGINE_DOWNLOAD_SOURCES}
+  ${KV_ROOT}/updater/download_dialogue_win32.cpp
+  ${KV_ROOT}/ui/header_band.cpp
+  ${KV_ROOT}/ui/page.cpp
+  ${KV_ROOT}/ui/page_fields.cpp
+  ${KV_ROOT}/ui/folder_chooser.cpp
+  ${KV_ROOT}/ui/folder_path.cpp
+)
+
 function(kv_engine_size_build target)
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
   target_compile_options(${target} PRIVATE
