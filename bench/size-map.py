@@ -3,6 +3,7 @@
 section, from the linker's own map.
 
     bench/size-map.py [--build build/i686] [--top 20] [--markdown out.md] [program ...]
+    bench/size-map.py --check dist/i686 [--stub build/i686/sfxstub/selfextract.exe]
 
 Programs are build targets (default: setup wrenlet hushrun unsow freshet
 selfextract). Each is built, then linked once more exactly as the build links
@@ -38,6 +39,12 @@ GOALS = {
 }
 DEFAULT_PROGRAMS = ["setup", "wrenlet", "hushrun", "unsow", "freshet", "selfextract"]
 
+# Goals met once and held from then on: --check fails when one of these grows
+# past its goal. A goal not met yet is reported ("over by N") and fails
+# nothing, so that work towards it can land step by step; when a program
+# meets its goal, its name goes here in the same change.
+HELD = {"unsow", "selfextract"}
+
 # Import libraries of system DLLs: their members are import thunks and names.
 SYSTEM_IMPORTS = {
     "kernel32", "user32", "gdi32", "advapi32", "shell32", "ole32", "oleaut32", "comctl32", "comdlg32", "wininet",
@@ -62,7 +69,8 @@ def link_command(build, target):
     # CMake wraps link lines as ": && <command> && :".
     link = re.sub(r"^:\s*&&\s*", "", link)
     link = re.sub(r"\s*&&\s*:\s*$", "", link)
-    return link
+    # Commands after the link (setup.exe's copy to wrenwide.exe) are not ours.
+    return link.split(" && ")[0]
 
 
 def output_of(command):
@@ -203,13 +211,61 @@ def report(target, size, sections, kept, top):
     return by_group
 
 
+def check(dist, stub):
+    """Every program under `dist` against its goal; 1 when a held goal is
+    exceeded or a program with a goal is missing, else 0."""
+    files = {}
+    for f in sorted(os.listdir(dist)):
+        if f.lower().endswith(".exe"):
+            files[f[:-4]] = os.path.join(dist, f)
+    # The stub is shipped inside the builder, not as a file of its own.
+    files["selfextract"] = stub
+    failed, open_goals = [], []
+    print("size check: each shipped i686 program against its goal (bytes). A goal once met is held:")
+    print("a held program that grows past it fails this check; a goal not yet met is open and fails nothing.")
+    width = max(len(n) for n in files) + 4
+    for name, path in sorted(files.items(), key=lambda kv: (kv[0] not in GOALS, kv[0].lower())):
+        goal = GOALS.get(name)
+        if not os.path.isfile(path):
+            if goal:
+                failed.append(name)
+                print(f"  {name + '.exe':<{width}} {'missing':>11} {goal:>11,}  FAILED: not built ({path})")
+            continue
+        size = os.path.getsize(path)
+        if goal is None:
+            note = "no goal"
+        elif name in HELD:
+            if size <= goal:
+                note = f"held: within, {goal - size:,} to spare"
+            else:
+                note = f"FAILED: held goal exceeded by {size - goal:,}"
+                failed.append(name)
+        elif size <= goal:
+            note = "open goal met: hold it (add it to HELD in bench/size-map.py)"
+        else:
+            note = f"open: over by {size - goal:,}"
+            open_goals.append(name)
+        print(f"  {name + '.exe':<{width}} {size:>11,} {format(goal, ',') if goal else '-':>11}  {note}")
+    held = sorted(n for n in HELD if n in GOALS)
+    print(f"size check: {len(held)} goals held ({', '.join(held)}); "
+          f"{len(open_goals)} open ({', '.join(open_goals) or 'none'}), reported only")
+    if failed:
+        print(f"size check: FAILED for {', '.join(failed)}")
+        return 1
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", metavar="DIST", help="check the programs in DIST against their goals and stop")
+    ap.add_argument("--stub", help="the self-extractor stub for --check (default: BUILD/sfxstub/selfextract.exe)")
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "i686"))
     ap.add_argument("--top", type=int, default=20)
     ap.add_argument("--markdown", help="also write a summary table (program, size, goal, main parts)")
     ap.add_argument("programs", nargs="*", default=DEFAULT_PROGRAMS)
     args = ap.parse_args()
+    if args.check:
+        return check(args.check, args.stub or os.path.join(args.build, "sfxstub", "selfextract.exe"))
 
     summary = []
     with tempfile.TemporaryDirectory(prefix="kv-size-map-") as scratch:

@@ -60,6 +60,9 @@ if [ -x scripts/check-imports.sh ]; then
   scripts/check-imports.sh dist/i686
   scripts/check-imports.sh dist/x86_64
 fi
+# Each shipped i686 program against its size goal: a goal met once is held
+# (growing past it fails the build), one not met yet is only reported.
+python3 bench/size-map.py --check dist/i686 --build build/i686
 
 if [ $do_example -eq 1 ] && [ -x examples/build-example.sh ]; then
   examples/build-example.sh

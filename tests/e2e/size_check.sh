@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The size check of the build (bench/size-map.py --check) on folders of
+# stand-in programs of chosen sizes: a held goal exceeded fails it, an open
+# goal exceeded is reported and fails nothing, a missing program fails it.
+set -euo pipefail
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# case | unsow.exe bytes | setup.exe bytes | stub bytes | expected exit | expected line
+cases=(
+  "held within|65536|999999|32768|0|unsow.exe .* held: within, 0 to spare"
+  "held over by one|65537|100|32768|1|unsow.exe .* FAILED: held goal exceeded by 1"
+  "stub held over|100|100|40000|1|selfextract.exe .* FAILED: held goal exceeded by 7,232"
+  "open over|100|200000|100|0|setup.exe .* open: over by 19,776"
+  "open met|100|180224|100|0|setup.exe .* open goal met: hold it"
+  "stub missing|100|100|-|1|selfextract.exe .* FAILED: not built"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r name unsow setup stub want pattern <<< "$c"
+  dist="$work/dist" && rm -rf "$dist" && mkdir -p "$dist"
+  truncate -s "$unsow" "$dist/unsow.exe"
+  truncate -s "$setup" "$dist/setup.exe"
+  for p in wrenwide wrenlet hushrun freshet; do truncate -s 1000 "$dist/$p.exe"; done
+  truncate -s 5000000 "$dist/kestrova.exe"  # no goal: never fails
+  [ "$stub" = - ] || truncate -s "$stub" "$work/stub.exe"
+  [ "$stub" = - ] && rm -f "$work/stub.exe"
+  set +e
+  out=$(python3 "$check" --check "$dist" --stub "$work/stub.exe" 2>&1)
+  got=$?
+  set -e
+  if [ "$got" != "$want" ] || ! grep -Eq "$pattern" <<< "$out"; then
+    echo "case '$name': exit $got (want $want), output:"
+    echo "$out"
+    exit 1
+  fi
+done
+echo "size check: ${#cases[@]} cases as expected"
