@@ -1,22 +1,40 @@
 #include "updater/download_format.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace kv::download {
 
 namespace {
 
-std::string printf1(const char* format, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
+// Numbers are formatted here rather than with snprintf: the C library's
+// printf family with its floating-point conversion is about 26 KB of every
+// engine that shows or sends a download's progress.
+std::string decimal(long long value) {
+    char buf[24];
+    char* p = buf + sizeof buf;
+    *--p = '\0';
+    unsigned long long v = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (value < 0) *--p = '-';
+    return p;
 }
 
-std::string decimal(long long value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld", value);
-    return buf;
+// `value` (not negative) with `decimals` places (0 to 2), rounded to the
+// nearest and an exact tie to the even digit, as printf's "%.Nf" does.
+std::string fixed(double value, int decimals) {
+    const double scale = decimals == 2 ? 100.0 : decimals == 1 ? 10.0 : 1.0;
+    const double scaled = value > 0 ? value * scale : 0.0;
+    long long whole = static_cast<long long>(scaled);
+    const double rest = scaled - static_cast<double>(whole);
+    if (rest > 0.5 || (rest == 0.5 && (whole & 1))) ++whole;
+    std::string digits = decimal(whole);
+    if (decimals == 0) return digits;
+    if (digits.size() <= static_cast<std::size_t>(decimals)) digits.insert(0, decimals + 1 - digits.size(), '0');
+    digits.insert(digits.size() - decimals, 1, '.');
+    return digits;
 }
 
 }  // namespace
@@ -52,14 +70,14 @@ std::string formatText(const std::string& pattern, const std::string& a1, const 
 
 std::string sizeText(uint64_t bytes, const ProgressTexts& t) {
     if (bytes < 1024) return formatText(t.bytes, decimal(static_cast<long long>(bytes)));
-    if (bytes < 0x100000) return formatText(t.kb, printf1("%0.1f", bytes / 1024.0));
-    return formatText(t.mb, printf1("%0.2f", bytes / 1048576.0));
+    if (bytes < 0x100000) return formatText(t.kb, fixed(bytes / 1024.0, 1));
+    return formatText(t.mb, fixed(bytes / 1048576.0, 2));
 }
 
 std::string rateText(double bytesPerMs, const ProgressTexts& t) {
-    if (bytesPerMs < 1.0) return formatText(t.bytesPerSec, printf1("%0.0f", bytesPerMs * 1024));
-    if (bytesPerMs < 10.0) return formatText(t.kbPerSec, printf1("%0.2f", bytesPerMs));
-    return formatText(t.kbPerSec, printf1("%0.0f", bytesPerMs));
+    if (bytesPerMs < 1.0) return formatText(t.bytesPerSec, fixed(bytesPerMs * 1024, 0));
+    if (bytesPerMs < 10.0) return formatText(t.kbPerSec, fixed(bytesPerMs, 2));
+    return formatText(t.kbPerSec, fixed(bytesPerMs, 0));
 }
 
 std::string secondsText(long seconds, const ProgressTexts& t) {

@@ -42,9 +42,16 @@ public:
         char text[32] = {};
         DWORD size = sizeof text;
         if (!HttpQueryInfoA(request_, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return false;
-        char* end = nullptr;
-        unsigned long long value = std::strtoull(text, &end, 10);
-        if (end == text) return false;
+        // Digits read here: strtoull would bring the C library's locale-aware
+        // number parser into every engine for this one header.
+        const char* p = text;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p < '0' || *p > '9') return false;
+        uint64_t value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (value > (UINT64_MAX - 9) / 10) return false;  // no length a transfer could have
+            value = value * 10 + static_cast<uint64_t>(*p - '0');
+        }
         total = value;
         return true;
     }

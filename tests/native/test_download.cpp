@@ -91,6 +91,8 @@ TEST(DownloadTexts, Sizes) {
         {0, "0 Bytes"},       {1023, "1023 Bytes"},      {1024, "1.0 KB"},
         {1536, "1.5 KB"},     {358605, "350.2 KB"},      {1048575, "1024.0 KB"},
         {1048576, "1.00 MB"}, {1572864, "1.50 MB"},      {5368709120ull, "5120.00 MB"},
+        // An exact tie goes to the even digit, as printf rounds; 1331 is 1.2998 KB.
+        {1280, "1.2 KB"},     {1331, "1.3 KB"},          {1049, "1.0 KB"},
     };
     for (const auto& c : cases) EXPECT_EQ(sizeText(c.first, t), c.second) << c.first;
 }
@@ -100,6 +102,7 @@ TEST(DownloadTexts, Rates) {
     const std::pair<double, const char*> cases[] = {
         {0.0, "0 Bytes/Sec"},   {0.5, "512 Bytes/Sec"}, {0.999, "1023 Bytes/Sec"}, {1.0, "1.00 KB/Sec"},
         {2.046, "2.05 KB/Sec"}, {9.5, "9.50 KB/Sec"},   {10.0, "10 KB/Sec"},       {123.6, "124 KB/Sec"},
+        {1.125, "1.12 KB/Sec"}, {10.5, "10 KB/Sec"},    {11.5, "12 KB/Sec"},       {4194304.0, "4194304 KB/Sec"},
     };
     for (const auto& c : cases) EXPECT_EQ(rateText(c.first, t), c.second) << c.first;
 }
