@@ -2,7 +2,8 @@
 # (the same code the libraries hold and the tests run), compiled for size: no
 # exceptions or type information, one section per function so the linker
 # keeps only what is called, no unwind tables, and C++20 so that std::string
-# is instantiated in the program instead of taken whole from the C++ library.
+# is instantiated in the program instead of taken whole from the C++ library,
+# and optimised as one program at link time.
 # compact/small_runtime.cpp stands in for the exception machinery. A source
 # added to those libraries that an engine needs shows up as an undefined
 # reference when the engine links.
@@ -73,4 +74,10 @@ function(kv_engine_size_build target)
       -fno-unwind-tables -fno-threadsafe-statics>)
   target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
   target_link_options(${target} PRIVATE -s -Wl,--gc-sections)
+  # Optimised as one program at link time: the shared sources shrink to what
+  # this program calls, and small helpers of other files are inlined or
+  # dropped. One partition: the compiler's (GCC 12) split of these programs
+  # into several parts stops with an internal error.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-flto>)
+  target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
 endfunction()
