@@ -107,6 +107,8 @@ def group_of(name):
         if lib.startswith("kv_"):
             return "ours: " + lib[3:]
         return "mingw runtime (" + lib + ")"
+    if is_link_time_code(name):
+        return "ours (optimised as one program)"
     if name.endswith(".res"):
         return "resources"
     if name.startswith("crt") or name in ("crtbegin.o", "crtend.o"):
@@ -179,14 +181,79 @@ def measure(build, target, scratch):
     relink = command.replace(" -o " + out, " -o " + shlex.quote(exe), 1) + " -Wl,-Map=" + shlex.quote(mapfile)
     subprocess.run(relink, shell=True, check=True, cwd=build)
     sections, kept = parse_map(mapfile)
-    return os.path.getsize(shipped), sections, kept
+    functions = {}
+    if any(is_link_time_code(name) for name, _ in kept):
+        # Optimised as one program at link time, our code is a single object:
+        # its functions, read from an unstripped link, say what it is made of.
+        full = os.path.join(scratch, target + "-symbols.exe")
+        unstripped = relink.replace(" -o " + shlex.quote(exe), " -o " + shlex.quote(full), 1)
+        unstripped = re.sub(r"\s-s(?=\s)", " ", unstripped)
+        subprocess.run(unstripped, shell=True, check=True, cwd=build)
+        functions = function_sizes(full, command)
+    return os.path.getsize(shipped), sections, kept, functions
+
+
+def is_link_time_code(name):
+    return bool(re.match(r"^[^/()]*\.ltrans\d*\.ltrans\.o$", name))
+
+
+def function_sizes(exe, command):
+    """{demangled function: bytes} of the .text symbols, each sized up to the
+    next symbol."""
+    compiler = shlex.split(command)[0]
+    nm = re.sub(r"(g\+\+|gcc|c\+\+)(-posix|-win32)?$", "nm", compiler)
+    rows = []
+    for line in run([nm, "-n", "-C", "--defined-only", exe]).splitlines():
+        m = re.match(r"^([0-9a-fA-F]+) (\w) (.*)$", line)
+        if m:
+            rows.append((int(m.group(1), 16), m.group(2), m.group(3)))
+    sizes = defaultdict(int)
+    for (addr, kind, name), nxt in zip(rows, rows[1:]):
+        if kind in "tT" and nxt[0] > addr:
+            sizes[name] += nxt[0] - addr
+    return sizes
+
+
+def owner_of(function):
+    """What a function belongs to: `kv::<namespace>` for ours, the standard
+    string or container for the library's templates built into the program."""
+    name = re.sub(r"\s*\[clone [^\]]*\]", "", function)
+    depth, cut = 0, len(name)
+    for i, c in enumerate(name):
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth -= 1
+        elif c == "(" and depth == 0:
+            cut = i
+            break
+    qualified = name[:cut]
+    depth, start = 0, 0
+    for i, c in enumerate(qualified):  # drop a return type before the name
+        depth += c == "<"
+        depth -= c == ">"
+        if c == " " and depth == 0:
+            start = i + 1
+    qualified = re.sub(r"<.*>", "<>", qualified[start:])
+    parts = qualified.split("::")
+    if parts[0] == "kv":
+        return "kv::" + parts[1] if len(parts) > 2 else "kv"
+    if parts[0] == "std":
+        rest = "::".join(p for p in parts[1:] if p not in ("__cxx11", "__detail"))
+        for kind in ("basic_string", "vector", "_Hashtable", "unordered_map", "map", "_Rb_tree", "pair"):
+            if rest.startswith(kind):
+                return "std::" + {"basic_string": "string", "_Hashtable": "unordered_map", "_Rb_tree": "map"}.get(kind, kind)
+        return "std (other)"
+    if "(anonymous namespace)" in parts[0]:
+        return "file-local helpers"
+    return "other"
 
 
 def kib(n):
     return f"{n / 1024:.1f}"
 
 
-def report(target, size, sections, kept, top):
+def report(target, size, sections, kept, top, functions):
     goal = GOALS.get(target)
     print(f"== {target}.exe: {size:,} bytes" + (f" (goal {goal:,}: {'within' if size <= goal else 'over by ' + format(size - goal, ',')})" if goal else ""))
     print("   sections (aligned, KB): " + "  ".join(f"{s} {kib(n)}" for s, n in sections.items() if n))
@@ -207,6 +274,17 @@ def report(target, size, sections, kept, top):
         text, rdata, data = per.get(".text", 0), per.get(".rdata", 0), per.get(".data", 0)
         other = sum(per.values()) - text - rdata - data
         print(f"     {kib(sum(per.values())):>7} = {kib(text):>6} + {kib(rdata):>6} + {kib(data):>5} + {kib(other):>5}  {name}")
+    if functions:
+        by_owner = defaultdict(int)
+        for f, n in functions.items():
+            by_owner[owner_of(f)] += n
+        code = sum(by_owner.values())
+        print(f"   code by owner (functions of the unstripped link, {kib(code)} KB; inlined code counts for its caller):")
+        for o, n in sorted(by_owner.items(), key=lambda kv: -kv[1]):
+            print(f"     {kib(n):>7} KB  {100 * n / code:5.1f} %  {o}")
+        print(f"   largest {top} functions (KB):")
+        for f, n in sorted(functions.items(), key=lambda kv: -kv[1])[:top]:
+            print(f"     {kib(n):>7}  {f if len(f) < 150 else f[:147] + '...'}")
     print()
     return by_group
 
@@ -270,8 +348,8 @@ def main():
     summary = []
     with tempfile.TemporaryDirectory(prefix="kv-size-map-") as scratch:
         for target in args.programs:
-            size, sections, kept = measure(args.build, target, scratch)
-            groups = report(target, size, sections, kept, args.top)
+            size, sections, kept, functions = measure(args.build, target, scratch)
+            groups = report(target, size, sections, kept, args.top, functions)
             summary.append((target, size, groups))
 
     if args.markdown:
