@@ -217,7 +217,7 @@ def function_sizes(exe, command):
 def owner_of(function):
     """What a function belongs to: `kv::<namespace>` for ours, the standard
     string or container for the library's templates built into the program."""
-    name = re.sub(r"\s*\[clone [^\]]*\]", "", function)
+    name = re.sub(r"\s*\[clone [^\]]*\]", "", function).replace("(anonymous namespace)", "{anonymous}")
     depth, cut = 0, len(name)
     for i, c in enumerate(name):
         if c == "<":
@@ -237,15 +237,19 @@ def owner_of(function):
     qualified = re.sub(r"<.*>", "<>", qualified[start:])
     parts = qualified.split("::")
     if parts[0] == "kv":
-        return "kv::" + parts[1] if len(parts) > 2 else "kv"
+        if len(parts) > 2 and parts[1] != "{anonymous}":
+            return "kv::" + parts[1]
+        return "kv (file-local helpers)"
     if parts[0] == "std":
         rest = "::".join(p for p in parts[1:] if p not in ("__cxx11", "__detail"))
         for kind in ("basic_string", "vector", "_Hashtable", "unordered_map", "map", "_Rb_tree", "pair"):
             if rest.startswith(kind):
                 return "std::" + {"basic_string": "string", "_Hashtable": "unordered_map", "_Rb_tree": "map"}.get(kind, kind)
         return "std (other)"
-    if "(anonymous namespace)" in parts[0]:
-        return "file-local helpers"
+    if parts[0] == "{anonymous}" or parts[0].startswith("WinMain"):
+        return "the program's own file"
+    if len(parts) == 1:
+        return "C and MinGW run-time"
     return "other"
 
 
