@@ -41,6 +41,22 @@ std::string cabinetName(int number, bool multi) {
 
 std::string storedNameOf(const std::string& entry) { return path::fileName(entry); }
 
+uint64_t testSizeSetting(const char* name, uint64_t smallest) {
+    const std::string text = platform().environment(name);
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        if (v > (1ull << 40)) return 0;
+    }
+    return v >= smallest ? v : 0;
+}
+
+uint32_t firstPassCabinetSize() {
+    const uint64_t test = testSizeSetting(kCabinetSizeVariable, 64 * 1024);
+    return test && test < kFirstPassCabinetSize ? static_cast<uint32_t>(test) : kFirstPassCabinetSize;
+}
+
 namespace {
 
 class WorkerCallbacks : public cab::CabWriterCallbacks {
@@ -105,18 +121,25 @@ int CompressionWorker::run() {
     }
 
     // The working copy: each entry in a fixed slot, cut to fit it.
-    std::vector<std::array<char, kSourceSlot>> work(s.sources.size());
-    for (size_t i = 0; i < s.sources.size(); ++i) {
-        std::strncpy(work[i].data(), s.sources[i].c_str(), kSourceSlot - 1);
-        work[i][kSourceSlot - 1] = '\0';
-    }
-
-    if (multi) {
-        std::string ice = s.outputFolder + "ice1.cab";
+    std::vector<std::array<char, kSourceSlot>> work;
+    auto addWork = [&work](const std::string& entry) {
+        work.emplace_back();
+        std::strncpy(work.back().data(), entry.c_str(), kSourceSlot - 1);
+        work.back()[kSourceSlot - 1] = '\0';
+    };
+    if (!multi) {
+        work.reserve(s.sources.size());
+        for (const std::string& entry : s.sources) addWork(entry);
+    } else {
+        // Every cabinet of the first pass goes onto the disks, or the files
+        // of file2.CAB onward would never reach the user's machine. The
+        // engines unpack the disks' set flat into one folder and then read
+        // ice1.cab there, which finds its continuation cabinets beside it.
+        const std::string ice = s.outputFolder + "ice1.cab";
         platform().moveFile(s.outputFolder + cabinetName(1, false), ice);
-        work.assign(1, std::array<char, kSourceSlot>());
-        std::strncpy(work[0].data(), ice.c_str(), kSourceSlot - 1);
-        work[0][kSourceSlot - 1] = '\0';
+        addWork(ice);
+        for (int n = 2; platform().fileExists(s.outputFolder + cabinetName(n, false)); ++n)
+            addWork(s.outputFolder + cabinetName(n, false));
     }
 
     cab::CabParams params;
@@ -162,6 +185,8 @@ int CompressionWorker::run() {
         return failWith("FCIFlushCabinet Error");
     }
     if (!writer.destroy()) return failWith("FCIDestroy Error");
+    // The disks' set holds the first pass's continuation cabinets now.
+    for (int n = 2; multi && platform().deleteFile(s.outputFolder + cabinetName(n, false));) ++n;
     s.buildStatus.store(kBuildDone);
     return 1;
 }

@@ -1,7 +1,9 @@
 // The compression worker of the package build: writes the package's cabinets
 // from the source list, in a first pass (file1.CAB, file2.CAB, ...) or in the
-// split pass for removable disks (file1.CAB renamed to ice1.cab and re-packed
-// into a spanning set multi1.CAB, multi2.CAB, ...).
+// split pass for removable disks, which re-packs the whole first-pass set into
+// a spanning set multi1.CAB, multi2.CAB, ...: file1.CAB renamed to ice1.cab,
+// then file2.CAB, ... under their own names, the names ice1.cab gives its
+// continuation cabinets.
 //
 // No window code: the build dialog (or the command-line build) runs it on a
 // worker thread, implements BuildProgress for its progress bar and polls the
@@ -26,6 +28,15 @@ constexpr int kBuildFailed = 133;
 constexpr uint32_t kFirstPassCabinetSize = 470000000u;
 constexpr uint32_t kFolderThreshold = 900000u;
 constexpr uint16_t kCabinetSetId = 12345;
+// The environment variable that sets a smaller first-pass cabinet for tests
+// (bytes, used when it reads as a number of at least 64 KiB): a test builds a
+// set of several cabinets from a few hundred kilobytes.
+constexpr const char* kCabinetSizeVariable = "KV_TEST_CABINET_SIZE";
+// kFirstPassCabinetSize, or the smaller size a test sets.
+uint32_t firstPassCabinetSize();
+// A size a test sets in the environment variable `name`: its decimal value
+// when it is at least `smallest` (and at most 2^40), else 0.
+uint64_t testSizeSetting(const char* name, uint64_t smallest);
 // A source entry is copied into a slot of this many bytes (so 254 characters).
 constexpr size_t kSourceSlot = 255;
 

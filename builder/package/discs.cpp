@@ -13,16 +13,7 @@ constexpr uint64_t kSmallestTestDisc = 64 * 1024;
 // A cabinet smaller than this carries mostly its own header.
 constexpr uint64_t kSmallestCabinet = 16 * 1024;
 
-uint64_t testDiscSize() {
-    const std::string text = platform().environment(kDiscSizeVariable);
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-        if (v > (1ull << 40)) return 0;
-    }
-    return v >= kSmallestTestDisc ? v : 0;
-}
+uint64_t testDiscSize() { return testSizeSetting(kDiscSizeVariable, kSmallestTestDisc); }
 
 }  // namespace
 

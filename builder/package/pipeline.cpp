@@ -503,7 +503,7 @@ void BuildPipeline::beginFirstPass() {
     project::loadMainWindow(loadProject(), mainWindow, project::Reader::Builder);
     if (!mainWindow.bitmap.empty()) copyIntoPackage(mainWindow.bitmap, "setup.bmp");
     status(BuildText::Compacting);
-    shared_.cabinetSize = kFirstPassCabinetSize;
+    shared_.cabinetSize = firstPassCabinetSize();
     shared_.stored = stored_;
     shared_.multi = 0;
     shared_.errorText.clear();

@@ -33,7 +33,6 @@ LoadResult loadSetupData(StartupRecord& rec, InstallUi& ui) {
         ui.message(kDataFileMissing);
         return LoadResult::NoDataFile;
     }
-    rec.cabinetFolder = rec.packageFolder;
     rec.multiCabinet = rec.packageFolder + "\\multi1.cab";
 
     profile::Document data;

@@ -20,7 +20,6 @@ struct StartupRecord {
     std::string languageFile;   // language.tag by the drive-root rule
     std::string firstCabinet;   // file1.cab by the drive-root rule
     std::string multiCabinet;   // package folder + "\multi1.cab", always with the separator
-    std::string cabinetFolder;  // where continuation cabinets are looked for
     std::string tempFolder;     // the system's temporary folder; ends with a backslash
     // This run's own private folder below it, where the cabinets are
     // unpacked and from which every unpacked file is copied or started; ends

@@ -19,8 +19,8 @@ const char* unpackMessage(UnpackError e) {
     }
 }
 
-UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder,
-                          const std::string& packageFolder, InstallUi& ui, std::set<std::string>* unpacked) {
+UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder, InstallUi& ui,
+                          std::set<std::string>* unpacked) {
     Platform& os = platform();
     if (destFolder.empty()) return UnpackError::ExtractFailed;
     cab::CabReader reader;
@@ -70,8 +70,10 @@ UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& des
             }
             case cab::CabNotify::NextCabinet:
                 // OK (or a cabinet that is there) goes on with the folder the
-                // reader offers, the first cabinet's.
-                if (!os.fileExists(packageFolder + "\\" + n.name) && !ui.askNextDisk(n.name)) {
+                // reader offers, the first cabinet's: the package folder, or
+                // the unpacking folder where the disks' set left ice1.cab
+                // and the cabinets that continue it.
+                if (!os.fileExists(n.folder + n.name) && !ui.askNextDisk(n.name)) {
                     cancelled = true;
                     return -1;
                 }
@@ -111,10 +113,10 @@ UnpackError unpackPackage(StartupRecord& rec, InstallUi& ui) {
     bool multi = isMultiDiskPackage(rec);
     rec.unpackedKnown = true;
     if (multi) {
-        UnpackError e = unpackCabinet(rec.multiCabinet, rec.unpackFolder, rec.cabinetFolder, ui, &rec.unpacked);
+        UnpackError e = unpackCabinet(rec.multiCabinet, rec.unpackFolder, ui, &rec.unpacked);
         if (e != UnpackError::None) return e;
     }
-    return unpackCabinet(mainCabinet(rec, multi), rec.unpackFolder, rec.cabinetFolder, ui, &rec.unpacked);
+    return unpackCabinet(mainCabinet(rec, multi), rec.unpackFolder, ui, &rec.unpacked);
 }
 
 }  // namespace kv::install

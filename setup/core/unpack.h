@@ -1,7 +1,8 @@
 // Unpacking the package's cabinets into the run's own private folder, flat,
 // under their stored names: file1.cab (with the rest of its set), or for
-// removable disks the spanning set multi1.cab first, whose only content is
-// ice1.cab, and then ice1.cab from that folder.
+// removable disks the spanning set multi1.cab first, which holds ice1.cab and
+// the cabinets that continue it (file2.cab, ...), and then ice1.cab from that
+// folder.
 //
 // The preparation window runs each call on a worker thread and shows the
 // returned error's message; the silent engine just looks at the result.
@@ -60,12 +61,12 @@ private:
 // One unpacking worker: extracts the set that begins at `cabinetPath` into
 // `destFolder` (ends with a backslash; empty fails as ExtractFailed, so that
 // nothing is ever written into the current folder). A continuation cabinet
-// is looked for as `packageFolder` + "\" + its name; while it is missing,
-// ui.askNextDisk() is asked (on the calling thread): OK looks again, Cancel
-// gives Cancelled. Before each file ui.stopRequested() is asked: true gives
+// is looked for beside the first one (the package folder, which is the
+// drive of a disc, or the unpacking folder for ice1.cab); while it is
+// missing, ui.askNextDisk() is asked (on the calling thread): OK looks again,
+// Cancel gives Cancelled. Before each file ui.stopRequested() is asked: true gives
 // Stopped. Every file written is added to `unpacked` (lower case) when given.
-UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder,
-                          const std::string& packageFolder, InstallUi& ui,
+UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder, InstallUi& ui,
                           std::set<std::string>* unpacked = nullptr);
 
 // True when the package is a multi-disk set (multi1.cab in the package folder).

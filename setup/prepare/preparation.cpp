@@ -134,8 +134,7 @@ void CPreparation::unpack(bool multiDisk) {
     // The two workers never run at once, and the copy phase reads the list
     // only after both have finished.
     rec_.unpackedKnown = true;
-    install::UnpackError e =
-        install::unpackCabinet(cabinet, rec_.unpackFolder, rec_.cabinetFolder, ui, &rec_.unpacked);
+    install::UnpackError e = install::unpackCabinet(cabinet, rec_.unpackFolder, ui, &rec_.unpacked);
     if (e == install::UnpackError::Stopped) return;
     if (e == install::UnpackError::Cancelled) {
         // Cancel on "Please insert next disk...": the program ends at once,

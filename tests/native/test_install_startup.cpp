@@ -36,7 +36,6 @@ TEST_F(StartupTest, PackagePathsFollowTheDriveRootRule) {
         EXPECT_EQ(rec.firstCabinet, c.cab);
         EXPECT_EQ(rec.languageFile, c.lang);
         EXPECT_EQ(rec.multiCabinet, c.multi);
-        EXPECT_EQ(rec.cabinetFolder, c.folder);
         EXPECT_TRUE(ui.messages.empty());
     }
 }

@@ -80,6 +80,34 @@ TEST_F(UnpackTest, MultiDiskSetThenIceCabinet) {
     EXPECT_TRUE(ui.nextDiskAsks.empty());
 }
 
+// The disks of a large package carry ice1.cab and the cabinets that
+// continue it; once the disks are unpacked, ice1.cab finds them beside it
+// without asking for a disk.
+TEST_F(UnpackTest, MultiDiskSetCarryingAnIceSetOfSeveralCabinets) {
+    sources();
+    std::string more = readFile("C:\\src\\app.exe");
+    std::reverse(more.begin(), more.end());  // no match within the window: it does not compress
+    writeFile("C:\\src\\more.bin", more);
+    platform().createFolder("C:\\stage");
+    makeCabinet("C:\\stage\\", "ice1.cab",
+                {{"app.exe", "C:\\src\\app.exe"}, {"more.bin", "C:\\src\\more.bin"},
+                 {"unsow.exe", "C:\\src\\unsow.exe"}},
+                20000, "file%d.cab");
+    std::vector<std::pair<std::string, std::string>> iceSet = {{"ice1.cab", "C:\\stage\\ice1.cab"}};
+    for (int n = 2; platform().fileExists("C:\\stage\\file" + std::to_string(n) + ".cab"); ++n)
+        iceSet.push_back({"file" + std::to_string(n) + ".cab", "C:\\stage\\file" + std::to_string(n) + ".cab"});
+    ASSERT_GE(iceSet.size(), 3u);
+    makeCabinet("C:\\pkg\\", "multi1.cab", iceSet, 25000, "multi%d.cab");
+    StartupRecord rec = load();
+    RecordingUi ui;
+    ASSERT_EQ(unpackPackage(rec, ui), UnpackError::None);
+    EXPECT_EQ(readFile(rec.unpackFolder + "app.exe"), readFile("C:\\src\\app.exe"));
+    EXPECT_EQ(readFile(rec.unpackFolder + "more.bin"), readFile("C:\\src\\more.bin"));
+    EXPECT_EQ(readFile(rec.unpackFolder + "unsow.exe"), "uninstaller");
+    EXPECT_TRUE(rec.wasUnpacked("more.bin"));
+    EXPECT_TRUE(ui.nextDiskAsks.empty());
+}
+
 TEST_F(UnpackTest, MissingNextDiskAsksUntilItIsThereOrCancelled) {
     sources();
     makeCabinet("C:\\pkg\\", "file1.cab", {{"app.exe", "C:\\src\\app.exe"}}, 12000, "file%d.cab");

@@ -592,6 +592,30 @@ TEST_F(PipelineTest, CustomMediaSplitsIntoDiskSizedCabinetsAndDropsIce1) {
     EXPECT_EQ(inner, expected);
 }
 
+// A package whose first pass is a set of several cabinets (a small first
+// cabinet for the test) puts every one of them onto the disks: file1.CAB as
+// ice1.cab, the others under the names ice1.cab continues into.
+TEST_F(PipelineTest, CustomMediaCarriesEveryCabinetOfALargePackage) {
+    sandbox().setEnvironment(kCabinetSizeVariable, "100000");
+    const std::string a = source("one\\a.bin", randomBytes(150000, 11));
+    const std::string b = source("two\\b.bin", randomBytes(120000, 12));
+    const std::string c = source("c.txt", "small");
+    writeProject({{"a.bin", a}, {"b.bin", b}, {"c.txt", c}}, {{"BUILD", {{"1", "Custom"}, {"2", "0.2"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "language.tag", "multi1.CAB", "multi2.CAB",
+                                                      "setup.exe"}));
+
+    const auto disks = extract(std::string(kOut) + "multi1.CAB");
+    std::vector<std::string> names;
+    for (const auto& f : disks) names.push_back(f.first);
+    ASSERT_EQ(names, (std::vector<std::string>{"file2.CAB", "file3.CAB", "ice1.cab"}));
+    // ice1.cab read where the disks were unpacked finds its continuations.
+    const std::string unpacked = "C:\\extract" + std::to_string(extractions_) + "\\";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a.bin", readFile(a)}, {"b.bin", readFile(b)}, {"c.txt", "small"}, {"unsow.exe", "MZ uninstaller"}};
+    EXPECT_EQ(extract(unpacked + "ice1.cab"), expected);
+}
+
 TEST_F(PipelineTest, MediaTypesOtherThanCustomDoNotSplit) {
     const std::string a = source("a.txt", "a");
     for (const char* type : {"Package", "CD-ROM", "DVD"}) {

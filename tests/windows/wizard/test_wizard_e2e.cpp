@@ -119,6 +119,36 @@ protected:
         return waitUntil([&] { return text(button(1031)) == finish; }, kStart);
     }
 
+    // The test's own folder, which holds the project a test builds.
+    std::string root() const { return "C:\\kvwiz\\" + name_; }
+    // Saves the package's project as <root>\<project>.psi and builds it with
+    // kestrova-build from an install folder that holds `engine` (as
+    // `engineName`) and the uninstaller; `environment` is set for the builder
+    // only. Returns the package folder "<root>\out\<project> Setup\", empty
+    // (a failure added) when the build did not succeed.
+    std::string buildPackage(const std::string& project, const std::string& engine, const char* engineName,
+                             const std::vector<std::pair<const char*, std::string>>& environment = {}) {
+        const std::string install = root() + "\\kestrova", out = root() + "\\out";
+        const std::string psi = root() + "\\" + project + ".psi";
+        for (const std::string& f : {install, out}) CreateDirectoryA(f.c_str(), nullptr);
+        if (!CopyFileA(engine.c_str(), (install + "\\" + engineName).c_str(), FALSE) ||
+            !CopyFileA(g_unsow.c_str(), (install + "\\unsow.exe").c_str(), FALSE) || !pkg_->saveProject(psi)) {
+            ADD_FAILURE() << "cannot lay out the builder's install folder or the project";
+            return std::string();
+        }
+        for (const auto& e : environment) SetEnvironmentVariableA(e.first, e.second.c_str());
+        Program builder;
+        const bool started = builder.start(
+            g_builder, root(), "--install-folder \"" + install + "\" --output-root \"" + out + "\" \"" + psi + "\"");
+        for (const auto& e : environment) SetEnvironmentVariableA(e.first, nullptr);
+        DWORD code = 1;
+        if (!started || !builder.waitExit(kStart, &code) || code != 0) {
+            ADD_FAILURE() << "kestrova-build " << (started ? "ended with " + std::to_string(code) : "did not start");
+            return std::string();
+        }
+        return out + "\\" + project + " Setup\\";
+    }
+
     Win32Platform machine_;
     std::string name_, app_;
     std::unique_ptr<TestPackage> pkg_;
@@ -325,28 +355,12 @@ TEST_F(WizardTest, PackageBuiltByKestrovaBuildInstallsWithTheWideEngine) {
     pkg_->set("BUILD", "3", "Windows 2000 Style - Wrenkit 176kb");
     pkg_->set("BUILD", "4", "0");
     pkg_->set("BUILD", "5", "1");
-    // The builder's install folder: the engines and the uninstaller.
-    const std::string root = "C:\\kvwiz\\" + name_;
-    const std::string install = root + "\\kestrova";
-    const std::string out = root + "\\out";
-    CreateDirectoryA(install.c_str(), nullptr);
-    CreateDirectoryA(out.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(g_wrenwide.c_str(), (install + "\\wrenwide.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA(g_unsow.c_str(), (install + "\\unsow.exe").c_str(), FALSE));
-    ASSERT_TRUE(pkg_->saveProject(root + "\\Built.psi"));
+    const std::string package = buildPackage("Built", g_wrenwide, "wrenwide.exe");
+    ASSERT_FALSE(package.empty());
+    ASSERT_TRUE(exists(package + "setup.exe"));
+    EXPECT_EQ(readBytes(package + "setup.exe"), readBytes(g_wrenwide));
 
-    Program builder;
-    ASSERT_TRUE(builder.start(g_builder, root,
-                              "--install-folder \"" + install + "\" --output-root \"" + out + "\" \"" + root +
-                                  "\\Built.psi\""));
-    DWORD code = 1;
-    ASSERT_TRUE(builder.waitExit(kStart, &code));
-    ASSERT_EQ(code, 0u);
-    const std::string package = out + "\\Built Setup";
-    ASSERT_TRUE(exists(package + "\\setup.exe"));
-    EXPECT_EQ(readBytes(package + "\\setup.exe"), readBytes(g_wrenwide));
-
-    ASSERT_TRUE(setup_.start(package + "\\setup.exe", package));
+    ASSERT_TRUE(setup_.start(package + "setup.exe", package));
     ASSERT_TRUE(waitWizard());
     ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Built."));
     next();
@@ -365,7 +379,7 @@ TEST_F(WizardTest, PackageBuiltByKestrovaBuildInstallsWithTheWideEngine) {
 
     EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), readBytes(g_marker));
     EXPECT_EQ(readBytes(defaultFolder() + "\\Docs\\manual.txt"), "the manual\r\n");
-    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root + "\\Built.psi"));
+    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root() + "\\Built.psi"));
     const std::string log = defaultFolder() + "\\install.log";
     EXPECT_EQ(iniValue(log, "LOG", "0"), defaultFolder() + "\\app.exe");
     EXPECT_EQ(iniValue(log, "LOG", "1"), defaultFolder() + "\\Docs\\manual.txt");
@@ -1033,27 +1047,15 @@ TEST_F(WizardTest, TwoDiscCdRomPackageAsksForTheSecondDiscAndInstalls) {
     pkg_->set("BUILD", "1", "CD-ROM");
     pkg_->set("BUILD", "4", "1");
     pkg_->set("BUILD", "5", "0");
-    const std::string root = "C:\\kvwiz\\" + name_;
-    const std::string install = root + "\\kestrova", out = root + "\\out", drive = root + "\\drive";
-    for (const std::string& f : {install, out, drive}) CreateDirectoryA(f.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(g_setup.c_str(), (install + "\\setup.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA(g_unsow.c_str(), (install + "\\unsow.exe").c_str(), FALSE));
-    ASSERT_TRUE(pkg_->saveProject(root + "\\Discs.psi"));
+    const std::string drive = root() + "\\drive";
+    CreateDirectoryA(drive.c_str(), nullptr);
 
     // A disc that holds setup's files and about half the cabinets' data.
     const uint64_t data = big.size() + more.size() + readBytes(g_marker).size() + readBytes(g_unsow).size();
     const uint64_t disc = (readBytes(g_setup).size() + 2047) / 2048 * 2048 + 128 * 1024 + 16 * 1024 + data / 2 +
                           32 * 1024;
-    SetEnvironmentVariableA("KV_TEST_DISC_SIZE", std::to_string(disc).c_str());
-    Program builder;
-    const bool started = builder.start(
-        g_builder, root, "--install-folder \"" + install + "\" --output-root \"" + out + "\" \"" + root + "\\Discs.psi\"");
-    SetEnvironmentVariableA("KV_TEST_DISC_SIZE", nullptr);
-    ASSERT_TRUE(started);
-    DWORD code = 1;
-    ASSERT_TRUE(builder.waitExit(kStart, &code));
-    ASSERT_EQ(code, 0u);
-    const std::string package = out + "\\Discs Setup\\";
+    const std::string package = buildPackage("Discs", g_setup, "setup.exe", {{"KV_TEST_DISC_SIZE", std::to_string(disc)}});
+    ASSERT_FALSE(package.empty());
     for (const char* f : {"setup.exe", "autorun.inf", "data.tag", "file1.CAB"})
         EXPECT_TRUE(exists(package + "Disc1\\" + f)) << f;
     for (const char* f : {"data.tag", "file2.CAB"}) EXPECT_TRUE(exists(package + "Disc2\\" + f)) << f;
@@ -1104,7 +1106,55 @@ TEST_F(WizardTest, TwoDiscCdRomPackageAsksForTheSecondDiscAndInstalls) {
     EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), readBytes(g_marker));
     EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\big.dat") == big);
     EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\more.dat") == more);
-    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root + "\\Discs.psi"));
+    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root() + "\\Discs.psi"));
+}
+
+// "Custom" media of 200,000-byte disks for a package larger than the first
+// pass's largest cabinet (made small for the test): the disks carry every
+// cabinet of it, and setup, started where the disks were copied, installs
+// every file.
+TEST_F(WizardTest, CustomDisksOfAPackageOfSeveralCabinetsInstallEveryFile) {
+    if (g_builder.empty() || g_unsow.empty()) GTEST_SKIP() << "no --builder/--unsow";
+    app("Wizard Split");
+    pkg_->pages("10000001000");  // welcome, start copying
+    const std::string big = noise(150 * 1024), more = noise(130 * 1024).substr(700);
+    pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
+    pkg_->addEntry("big.dat", big, node("Data\\big.dat"));
+    pkg_->addEntry("more.dat", more, node("Data\\more.dat"));
+    pkg_->addEntry("notes.txt", "last of all\r\n", node("notes.txt"));
+    pkg_->set("BUILD", "1", "Custom");
+    pkg_->set("BUILD", "2", "0.2");
+    const std::string package =
+        buildPackage("Split", g_setup, "setup.exe", {{"KV_TEST_CABINET_SIZE", std::to_string(100 * 1000)}});
+    ASSERT_FALSE(package.empty());
+    std::vector<std::string> cabinets;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((package + "*.cab").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do cabinets.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    // Only the disks' set: no first-pass cabinet left beside it.
+    ASSERT_GE(cabinets.size(), 3u);
+    for (size_t i = 0; i < cabinets.size(); ++i)
+        EXPECT_NE(std::find(cabinets.begin(), cabinets.end(), "multi" + std::to_string(i + 1) + ".CAB"),
+                  cabinets.end())
+            << "multi" << i + 1 << ".CAB";
+
+    ASSERT_TRUE(setup_.start(package + "setup.exe", package));
+    ASSERT_TRUE(waitWizard());
+    ASSERT_TRUE(waitTitle("Welcome to Kestrova for Wizard Split."));
+    next();
+    ASSERT_TRUE(waitTitle("Start Copying Files"));
+    next();
+    ASSERT_TRUE(waitComplete());
+    screenshot("custom-disks-installed");
+    click(button(1031));
+    EXPECT_EQ(exitCode(), 0u);
+    EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), readBytes(g_marker));
+    EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\big.dat") == big);
+    EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\more.dat") == more);
+    EXPECT_EQ(readBytes(defaultFolder() + "\\notes.txt"), "last of all\r\n");
 }
 
 TEST_F(WizardTest, AdvancedModeRunsThePlayerAndWaitsForIt) {
