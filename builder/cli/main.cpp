@@ -506,6 +506,7 @@ int exitCodeFor(BuildFailure failure) {
         case BuildFailure::Source: return kExitSource;
         case BuildFailure::OutputFolder: return kExitOutput;
         case BuildFailure::Compression:
+        case BuildFailure::Incomplete:
         case BuildFailure::None: break;
     }
     return kExitBroken;

@@ -11,6 +11,7 @@
 #include "common/project.h"
 #include "common/stored_names.h"
 #include "common/text.h"
+#include "designer/welcome_project.h"
 #include "platform/platform.h"
 #include "sfxstub/stub_resource.h"
 
@@ -178,6 +179,15 @@ std::string packageNotReplacedMessage(const std::string& folder, const std::stri
            "Build canceled.";
 }
 
+std::string packageIncompleteMessage(const std::string& from, const std::string& file) {
+    return "ERROR: THE PACKAGE WOULD BE INCOMPLETE!\n\n"
+           "Kestrova could not copy a file that setup needs into the new package.\n"
+           "The previous package is kept as it was.\n\n"
+           "File:" + from + "\n"
+           "Package file:" + file + "\n"
+           "Build canceled.";
+}
+
 const char* engineForStyle(const std::string& style) {
     if (style == "Windows 2000 Style - Wrenkit 176kb") return "wrenwide.exe";
     if (style == "Kestrova Style - Wrenkit 80kb") return "wrenlet.exe";
@@ -253,6 +263,8 @@ void BuildPipeline::begin(const BuildSettings& settings) {
     discCount_ = 0;
     singleImagePath_.clear();
     singleImageResult_ = 0;
+    missingFrom_.clear();
+    missingName_.clear();
     lastError_.clear();
     failure_ = BuildFailure::None;
     messageSource_.clear();
@@ -326,9 +338,17 @@ bool BuildPipeline::prepareOutputFolder() {
     return true;
 }
 
-void BuildPipeline::copyIntoPackage(const std::string& from, const std::string& name) {
+void BuildPipeline::copyIntoPackage(const std::string& from, const std::string& name, bool needed) {
+    if (!platform().copyFile(from, shared_.outputFolder + name, false)) packageLacks(from, name, needed);
+}
+
+void BuildPipeline::packageLacks(const std::string& from, const std::string& name, bool needed) {
     // Said as the package folder's file: the staging folder is a detail.
-    if (!platform().copyFile(from, shared_.outputFolder + name, false)) host_.copyFailed(from, packageFolder_ + name);
+    host_.copyFailed(from, packageFolder_ + name);
+    if (needed && missingName_.empty()) {
+        missingFrom_ = from;
+        missingName_ = packageFolder_ + name;
+    }
 }
 
 void BuildPipeline::discardStaging() {
@@ -460,6 +480,54 @@ std::string BuildPipeline::welcomeProjectPath() const {
     return installFile((welcomeProject_ + ".wel").c_str());
 }
 
+std::vector<BuildPipeline::WelcomeFile> BuildPipeline::welcomeFiles() const {
+    const std::string project = welcomeProjectPath();
+    const welcome::Title title = welcome::loadTitle(project);
+    // Fixed names in the package: the designer's own names could be those
+    // of setup's files (setup.bmp) or of each other.
+    const struct {
+        const char* key;
+        const char* what;
+        const char* stem;
+        bool used;
+        const std::string& path;
+    } kinds[] = {
+        {welcome::key::kPicture, "WELCOME PICTURE", "WelcomeTitle", title.kind == welcome::kTitlePicture,
+         title.picture},
+        {welcome::key::kAnimation, "WELCOME ANIMATION", "WelcomeAnimation", title.kind == welcome::kTitleAnimation,
+         title.animation},
+        {welcome::key::kSound, "WELCOME SOUND", "WelcomeSound", true, title.sound},
+    };
+    std::vector<WelcomeFile> files;
+    for (const auto& k : kinds) {
+        if (!k.used || k.path.empty()) continue;
+        // A bare name is a file beside the project.
+        const std::string from =
+            k.path.find_first_of("\\/") == std::string::npos ? path::folder(project) + k.path : k.path;
+        const std::string name = path::fileName(k.path);
+        const size_t dot = name.rfind('.');
+        files.push_back({k.key, k.what, from, k.stem + (dot == std::string::npos ? std::string() : name.substr(dot))});
+    }
+    return files;
+}
+
+void BuildPipeline::addWelcomeScreen() {
+    const std::string& folder = shared_.outputFolder;
+    // The disc opens the welcome screen; one of its buttons starts setup.
+    copyIntoPackage(installFile(welcome::kPlayerSource), welcome::kPlayerName);
+    copyIntoPackage(welcomeProjectPath(), welcome::kTagName);
+    for (const WelcomeFile& f : welcomeFiles()) {
+        copyIntoPackage(f.from, f.name);
+        // The player takes a name without a folder from beside its tag.
+        if (!profile::write(folder + welcome::kTagName, "TITLE", f.key, f.name))
+            packageLacks(welcomeProjectPath(), welcome::kTagName, true);
+    }
+    const std::string autorun = folder + "autorun.inf";
+    if (!profile::write(autorun, "Autorun", "OPEN", welcome::kPlayerName) ||
+        !profile::write(autorun, "Autorun", "ICON", std::string(welcome::kPlayerName) + ",0"))
+        packageLacks(autorun, "autorun.inf", true);
+}
+
 bool BuildPipeline::checkWelcome() {
     if (!glimwright_) return true;
     if (mediaType_ == "Single Image") {
@@ -477,10 +545,16 @@ bool BuildPipeline::checkWelcome() {
         error(welcomeMissingMessage("WELCOME PROJECT", project), BuildFailure::Source, welcomeProject_);
         return false;
     }
-    const std::string player = installFile("welcome.exe");
+    const std::string player = installFile(welcome::kPlayerSource);
     if (!platform().fileExists(player)) {
         error(welcomeMissingMessage("WELCOME PLAYER", player), BuildFailure::Source, player);
         return false;
+    }
+    for (const WelcomeFile& f : welcomeFiles()) {
+        if (!platform().fileExists(f.from)) {
+            error(welcomeMissingMessage(f.what, f.from), BuildFailure::Source, f.from);
+            return false;
+        }
     }
     return true;
 }
@@ -539,7 +613,10 @@ uint64_t BuildPipeline::firstDiscBytes(bool withStaged) const {
     // staging folder holds already: the cabinets and setup.bmp.
     uint64_t bytes = everyDiscBytes() + fileDiscBytes(installFile(engineForStyle(setupStyle_)));
     if (autorun_ || glimwright_) bytes += discBytes(1);
-    if (glimwright_) bytes += fileDiscBytes(installFile("welcome.exe")) + fileDiscBytes(welcomeProjectPath());
+    if (glimwright_) {
+        bytes += fileDiscBytes(installFile(welcome::kPlayerSource)) + fileDiscBytes(welcomeProjectPath());
+        for (const WelcomeFile& f : welcomeFiles()) bytes += fileDiscBytes(f.from);
+    }
     const std::string& folder = shared_.outputFolder;
     std::vector<DirEntry> entries;
     platform().listFolder(folder, entries);
@@ -628,23 +705,27 @@ bool BuildPipeline::finish() {
     const std::string& folder = shared_.outputFolder;
     copyIntoPackage(installFile(engineForStyle(setupStyle_)), "setup.exe");
     copyIntoPackage(settings_.projectPath, "data.tag");
-    copyIntoPackage(projectBase() + ".lan", "language.tag");
+    // Without language.tag the engines show their built-in English texts.
+    copyIntoPackage(projectBase() + ".lan", "language.tag", false);
     if (glimwright_) {
-        // The disc opens the welcome screen; one of its buttons starts setup.
-        copyIntoPackage(installFile("welcome.exe"), "Welcome.exe");
-        copyIntoPackage(welcomeProjectPath(), "Welcome.tag");
-        profile::write(folder + "autorun.inf", "Autorun", "OPEN", "Welcome.exe");
-        profile::write(folder + "autorun.inf", "Autorun", "ICON", "Welcome.exe,0");
+        addWelcomeScreen();
     } else if (autorun_) {
         profile::write(folder + "autorun.inf", "Autorun", "OPEN", "setup.exe");
+    }
+    if (!missingName_.empty()) {
+        discardStaging();
+        error(packageIncompleteMessage(missingFrom_, missingName_), BuildFailure::Incomplete, missingFrom_);
+        return false;
     }
     if (mediaType_ == "Single Image") makeSingleImage();
     platform().deleteFile(folder + storedCase(folder, "ice1.cab"));
     if (discPass_) {
         std::string failedPath;
-        discCount_ = layOutDiscs(folder, discPlan_.cabinetsPerDisc,
-                                 {"setup.exe", "setup.bmp", "autorun.inf", "Welcome.exe", "Welcome.tag"},
-                                 {"data.tag", "language.tag"},
+        std::vector<std::string> firstDisc = {"setup.exe", "setup.bmp", "autorun.inf", welcome::kPlayerName,
+                                              welcome::kTagName};
+        if (glimwright_)
+            for (const WelcomeFile& f : welcomeFiles()) firstDisc.push_back(f.name);
+        discCount_ = layOutDiscs(folder, discPlan_.cabinetsPerDisc, firstDisc, {"data.tag", "language.tag"},
                                  failedPath);
         if (discCount_ == 0) {
             discardStaging();

@@ -78,6 +78,9 @@ std::string outputFolderMessage(const std::string& folder);
 // The finished package could not take the previous one's place (`file` did
 // not move); the previous package is kept.
 std::string packageNotReplacedMessage(const std::string& folder, const std::string& file);
+// A file the package cannot install without (`from`, to go in as `file`)
+// could not be copied; the previous package is kept.
+std::string packageIncompleteMessage(const std::string& from, const std::string& file);
 // "Include Glimwright": no welcome project named, or a Single Image (which
 // ignores it), and a welcome project or player that is not there ("WELCOME
 // PROJECT" / "WELCOME PLAYER" and its path).
@@ -151,6 +154,7 @@ enum class BuildFailure {
     Source,          // a source is missing, too large for a cabinet, or its path too long
     OutputFolder,    // the package folder cannot be made or written
     Compression,     // the compression worker failed
+    Incomplete,      // a file setup needs (engine, data.tag, setup.bmp, welcome screen) could not be copied
 };
 
 enum class BuildOutcome {
@@ -256,9 +260,23 @@ private:
     // The disc pass: plans the disc-sized set and deletes the first pass's
     // cabinets. False (the error text set) when a disc is too small.
     bool beginDiscPass();
-    // "Include Glimwright": the welcome project and player must be there.
+    // "Include Glimwright": the welcome project, the player and the files
+    // the project's title names must be there.
     bool checkWelcome();
     std::string welcomeProjectPath() const;
+    // A file the welcome screen shows or plays, named by the welcome
+    // project's [TITLE] `key`; it goes into the package as `name`, which the
+    // package's Welcome.tag then names instead of the designer's path.
+    struct WelcomeFile {
+        const char* key;
+        const char* what;  // for the missing-file message: "WELCOME PICTURE", ...
+        std::string from;
+        std::string name;
+    };
+    std::vector<WelcomeFile> welcomeFiles() const;
+    // The welcome screen's files in the package being built: player, tag
+    // (naming the title's files as copied), the title's files, autorun.inf.
+    void addWelcomeScreen();
     uint64_t fileDiscBytes(const std::string& path) const;
     // Bytes every disc holds besides cabinets (data.tag, language.tag).
     uint64_t everyDiscBytes() const;
@@ -273,8 +291,11 @@ private:
                             const char* pictureMessage, const char* soundMessage);
     void makeSingleImage();
     // Copies `from` into the package being built as `name`; a failure is
-    // reported to the host.
-    void copyIntoPackage(const std::string& from, const std::string& name);
+    // reported to the host, and for a `needed` file remembered so that the
+    // build ends before the package replaces the previous one.
+    void copyIntoPackage(const std::string& from, const std::string& name, bool needed = true);
+    // `name` (from `from`) could not be put into the package.
+    void packageLacks(const std::string& from, const std::string& name, bool needed);
 
     BuildHost& host_;
     BuildSettings settings_;
@@ -294,6 +315,8 @@ private:
     bool closeAtOnce_ = false;
     std::string singleImagePath_;
     int singleImageResult_ = 0;
+    // The first needed file that could not be copied (source, package name).
+    std::string missingFrom_, missingName_;
     std::string rememberedFolder_, rememberedSetup_;
     std::string lastError_;
     BuildFailure failure_ = BuildFailure::None;

@@ -60,6 +60,11 @@ bool Screen::load(const std::string& tagPath) {
     doc.load(tagPath);
     description = loadDescription(doc);
     title = loadTitle(doc);
+    // A package names the title's files as it copied them, beside the tag:
+    // the disc's drive letter is not known when it is built.
+    const std::string folder = folderOf(tagPath);
+    for (std::string* file : {&title.picture, &title.animation, &title.sound})
+        if (!file->empty() && !isAbsolute(*file) && !folder.empty()) *file = folder + "\\" + *file;
     buttons.load(doc);
     return true;
 }

@@ -14,7 +14,7 @@ namespace kv::welcome {
 // The whole screen as the tag describes it.
 struct Screen {
     std::string description;  // the window's caption when not empty
-    Title title;
+    Title title;           // a file named without a folder is taken from the tag's folder
     FunctionList buttons;  // in file order: button 0 first
     bool load(const std::string& tagPath);  // false when the tag is missing
 };

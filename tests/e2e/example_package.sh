@@ -82,14 +82,18 @@ check_same "$work/xi/noise.bin" "$files/data/noise.bin"
 check_same "$work/xi/colors.dat" "$files/data/colors.dat"
 [ "$(ls -A "$work/xi" | wc -l)" -eq 11 ] || fail "ice1.cab holds $(ls -A "$work/xi" | wc -l) files"
 
-# --- a missing engine is named; the package cannot install, so the exit says so ----
+# --- a missing engine is named; a package without it could not install, so the ----
+# --- build ends with exit 6 and the previous package stays as it was ----------------
+kept=$(cd "$pkg" && find . -type f -exec md5sum {} + | LC_ALL=C sort)
 rm "$work/install/setup.exe"
 "$builder" --install-folder "$work/install" --output-root "$work/out" "$project" \
   > "$work/stdout2.txt" 2> "$work/stderr2.txt"
 rc=$?
 [ $rc -eq 6 ] || fail "missing engine: exit $rc, expected 6"
 grep -q "error: .*/install/setup.exe not found" "$work/stderr2.txt" || fail "no error naming setup.exe"
-[ ! -e "$pkg/setup.exe" ] || fail "setup.exe left from the earlier build"
+grep -q "THE PACKAGE WOULD BE INCOMPLETE!" "$work/stderr2.txt" || fail "missing engine: the build did not end"
+[ "$(cd "$pkg" && find . -type f -exec md5sum {} + | LC_ALL=C sort)" = "$kept" ] ||
+  fail "a build without its engine changed the previous package"
 
 # --- a missing source ends the build with the build's own message -----------------
 before=$(cd "$pkg" && ls -A && cat data.tag | md5sum)

@@ -342,16 +342,29 @@ TEST_F(PipelineTest, SetupStyleChoosesTheEngineCopiedAsSetupExe) {
     }
 }
 
-TEST_F(PipelineTest, MissingEngineAndLanguageFileAreReportedAndLeftOut) {
+// Both missing files are reported; without its engine the package could not
+// install, so there is none, while a package without language.tag installs
+// with the engine's built-in English texts.
+TEST_F(PipelineTest, MissingEngineEndsTheBuildAndMissingLanguageFileIsLeftOut) {
     platform().deleteFile("C:\\Kestrova\\hushrun.exe");
     platform().deleteFile("C:\\Kestrova\\Demo.lan");
     writeProject({{"a.txt", source("a.txt", "a")}}, {{"BUILD", {{"3", "Silent Install"}}}});
-    ASSERT_EQ(build(), BuildOutcome::Done);
+    ASSERT_EQ(build(), BuildOutcome::Failed);
+    EXPECT_EQ(pipeline_->failure(), BuildFailure::Incomplete);
     EXPECT_EQ(host_.copyFailures,
               (std::vector<std::pair<std::string, std::string>>{
                   {"C:\\Kestrova\\hushrun.exe", std::string(kOut) + "setup.exe"},
                   {"C:\\Kestrova\\Demo.lan", std::string(kOut) + "language.tag"}}));
-    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB"}));
+    EXPECT_EQ(pipeline_->lastError(),
+              packageIncompleteMessage("C:\\Kestrova\\hushrun.exe", std::string(kOut) + "setup.exe"));
+    EXPECT_EQ(filesIn(kOut), std::vector<std::string>{});
+
+    writeFile("C:\\Kestrova\\hushrun.exe", "ENGINE hushrun.exe");
+    host_.copyFailures.clear();
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    EXPECT_EQ(host_.copyFailures, (std::vector<std::pair<std::string, std::string>>{
+                                      {"C:\\Kestrova\\Demo.lan", std::string(kOut) + "language.tag"}}));
+    EXPECT_EQ(filesIn(kOut), (std::vector<std::string>{"data.tag", "file1.CAB", "setup.exe"}));
 }
 
 TEST_F(PipelineTest, PreviewFlagClosesAtOnce) {
@@ -716,6 +729,63 @@ TEST_F(PipelineTest, IncludeGlimwrightPacksTheWelcomeScreenAndAutorunOpensIt) {
     EXPECT_FALSE(exists(std::string(kOut) + "Disc2\\Welcome.exe"));
 }
 
+// The picture, animation and sound the welcome project's title uses go into
+// the package under fixed names, and its Welcome.tag names them there: the
+// designer's paths do not exist on the user's machine.
+TEST_F(PipelineTest, IncludeGlimwrightPacksTheFilesTheWelcomeTitleUses) {
+    writeFile(std::string(kInstall) + "\\welcome.exe", "MZ welcome player");
+    ASSERT_TRUE(platform().createFolder("C:\\art"));
+    writeFile("C:\\art\\setup.bmp", "BM banner");
+    writeFile("C:\\art\\chime.wav", "RIFF chime");
+    writeFile(std::string(kInstall) + "\\spin.gif", "GIF89a spin");
+    struct Case {
+        const char* what;
+        const char* title;  // the project's [TITLE] lines
+        std::vector<std::pair<std::string, std::string>> packed;  // package name, bytes
+        Section tag;  // [TITLE] keys of the package's Welcome.tag
+    } cases[] = {
+        {"a picture (named as setup's own bitmap) and a sound",
+         "0=0\r\n2=C:\\art\\setup.bmp\r\n4=C:\\art\\unused.gif\r\n5=C:\\art\\chime.wav\r\n",
+         {{"WelcomeSound.wav", "RIFF chime"}, {"WelcomeTitle.bmp", "BM banner"}},
+         {{"0", "0"}, {"2", "WelcomeTitle.bmp"}, {"4", "C:\\art\\unused.gif"}, {"5", "WelcomeSound.wav"}}},
+        {"an animation beside the project, no sound", "0=2\r\n1=0\r\n2=C:\\art\\unused.bmp\r\n4=spin.gif\r\n",
+         {{"WelcomeAnimation.gif", "GIF89a spin"}},
+         {{"2", "C:\\art\\unused.bmp"}, {"4", "WelcomeAnimation.gif"}, {"5", ""}}},
+        {"a text title", "0=1\r\n3=Hello\r\n5=\r\n", {}, {{"3", "Hello"}}},
+    };
+    const std::string a = source("a.txt", "a");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(std::string(kInstall) + "\\Disc.wel",
+                  std::string("[APPINFO]\r\nDescription=Disc\r\n[TITLE]\r\n") + c.title +
+                      "[FUNCTIONS]\r\nTOTAL=1\r\nA0=Install\r\nB0=setup.exe\r\n");
+        writeProject({{"a.txt", a}}, {{"BUILD", {{"6", "1"}, {"7", "Disc"}}}});
+        ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+        std::vector<std::string> expected = {"Welcome.exe", "Welcome.tag", "autorun.inf", "data.tag",
+                                             "file1.CAB",   "language.tag", "setup.exe"};
+        for (const auto& p : c.packed) {
+            expected.push_back(p.first);
+            EXPECT_EQ(readFile(std::string(kOut) + p.first), p.second) << p.first;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesIn(kOut), expected);
+        const std::string tag = std::string(kOut) + "Welcome.tag";
+        for (const auto& kv : c.tag) EXPECT_EQ(profile::read(tag, "TITLE", kv.first, 260), kv.second) << kv.first;
+        EXPECT_EQ(profile::read(tag, "FUNCTIONS", "B0", 260), "setup.exe");
+        EXPECT_EQ(profile::read(tag, "APPINFO", "Description", 260), "Disc");
+    }
+
+    // On discs the title's files go onto the first with the player.
+    writeFile(std::string(kInstall) + "\\Disc.wel", "[TITLE]\r\n0=0\r\n2=C:\\art\\setup.bmp\r\n5=C:\\art\\chime.wav\r\n");
+    sandbox().setEnvironment(kDiscSizeVariable, "300000");
+    writeProject({{"big.bin", source("big.bin", randomBytes(250000, 43))}},
+                 {{"BUILD", {{"1", "CD-ROM"}, {"6", "1"}, {"7", "Disc"}}}});
+    ASSERT_EQ(build(), BuildOutcome::Done) << pipeline_->lastError();
+    ASSERT_GE(pipeline_->discCount(), 2);
+    for (const char* f : {"Welcome.exe", "Welcome.tag", "WelcomeTitle.bmp", "WelcomeSound.wav"})
+        EXPECT_TRUE(exists(std::string(kOut) + "Disc1\\" + f)) << f;
+}
+
 // What "Include Glimwright" needs and cannot find stops the build before
 // anything is compressed, naming it; the previous package stays.
 TEST_F(PipelineTest, IncludeGlimwrightWithoutItsProjectOrPlayerStopsTheBuild) {
@@ -737,7 +807,15 @@ TEST_F(PipelineTest, IncludeGlimwrightWithoutItsProjectOrPlayerStopsTheBuild) {
         {"the player is not there", {{"6", "1"}, {"7", "Disc"}}, false,
          "ERROR: WELCOME PLAYER NOT FOUND!\n\n'Include Glimwright' packs the welcome screen, but this file was not "
          "found:\nC:\\Kestrova\\welcome.exe"},
+        {"the title's picture is not there", {{"6", "1"}, {"7", "Picture"}}, true,
+         "ERROR: WELCOME PICTURE NOT FOUND!\n\n'Include Glimwright' packs the welcome screen, but this file was not "
+         "found:\nC:\\art\\gone.bmp"},
+        {"the title's sound is not there", {{"6", "1"}, {"7", "Sound"}}, true,
+         "ERROR: WELCOME SOUND NOT FOUND!\n\n'Include Glimwright' packs the welcome screen, but this file was not "
+         "found:\nC:\\Kestrova\\gone.wav"},
     };
+    writeFile(std::string(kInstall) + "\\Picture.wel", "[TITLE]\r\n0=0\r\n2=C:\\art\\gone.bmp\r\n");
+    writeFile(std::string(kInstall) + "\\Sound.wel", "[TITLE]\r\n0=1\r\n3=Hi\r\n5=gone.wav\r\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.player) writeFile(std::string(kInstall) + "\\welcome.exe", "MZ welcome player");
@@ -995,26 +1073,34 @@ TEST_F(PipelineTest, ABuildThatFailsDuringCompressionKeepsThePreviousPackage) {
         std::function<void()> inject;
         BuildOutcome outcome;
         const char* message;  // start of the error shown; null for none
+        BuildFailure failure;
     } cases[] = {
         {"a source unreadable once the checks passed", [&] { platform().deleteFile(b); }, BuildOutcome::Failed,
-         "Building error, File not found...\nC:\\src\\b.bin"},
+         "Building error, File not found...\nC:\\src\\b.bin", BuildFailure::Compression},
         {"the uninstaller missing (not checked before compressing)",
          [] { platform().deleteFile("C:\\Kestrova\\unsow.exe"); }, BuildOutcome::Failed,
-         "Building error, File not found...\nC:\\Kestrova\\unsow.exe"},
-        {"cancelled", [&] { pipeline_->cancel(); }, BuildOutcome::Cancelled, nullptr},
+         "Building error, File not found...\nC:\\Kestrova\\unsow.exe", BuildFailure::Compression},
+        {"cancelled", [&] { pipeline_->cancel(); }, BuildOutcome::Cancelled, nullptr, BuildFailure::None},
+        {"the engine gone before it is copied", [] { platform().deleteFile("C:\\Kestrova\\setup.exe"); },
+         BuildOutcome::Failed, "ERROR: THE PACKAGE WOULD BE INCOMPLETE!\n", BuildFailure::Incomplete},
+        // A folder of that name where data.tag goes: the copy fails.
+        {"data.tag that cannot be written",
+         [] { platform().createFolder("C:\\Setups\\Demo Setup.kvbuild\\data.tag"); }, BuildOutcome::Failed,
+         "ERROR: THE PACKAGE WOULD BE INCOMPLETE!\n", BuildFailure::Incomplete},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(a, "version 2");
         writeFile(b, randomBytes(200000, 12));
         writeFile("C:\\Kestrova\\unsow.exe", "MZ uninstaller");
+        writeFile("C:\\Kestrova\\setup.exe", "ENGINE setup.exe");
         host_.messages.clear();
         host_.completeTitle.clear();
         EXPECT_EQ(buildInjecting(c.inject), c.outcome);
         if (c.message) {
             ASSERT_EQ(host_.messages.size(), 1u);
             EXPECT_EQ(host_.messages[0].text.rfind(c.message, 0), 0u) << host_.messages[0].text;
-            EXPECT_EQ(pipeline_->failure(), BuildFailure::Compression);
+            EXPECT_EQ(pipeline_->failure(), c.failure);
         } else {
             EXPECT_TRUE(host_.messages.empty());
         }

@@ -328,6 +328,16 @@ TEST_F(WelcomePlayerTest, ScreenLoadsFromTheTag) {
     EXPECT_EQ(s.buttons.entries()[0].caption, "Install");
     EXPECT_EQ(s.buttons.entries()[1].commandLine, "explorer.exe <Current Drive>\\");
     EXPECT_FALSE(Screen().load("E:\\none.tag"));
+
+    // A package's tag names the title's files without a folder: beside the tag.
+    platform().createFolder("E:\\Disc");
+    writeFile("E:\\Disc\\Welcome.tag", "[TITLE]\r\n0=0\r\n2=WelcomeTitle.bmp\r\n4=WelcomeAnimation.gif\r\n"
+                                         "5=WelcomeSound.wav\r\n");
+    Screen packaged;
+    ASSERT_TRUE(packaged.load("E:\\Disc\\Welcome.tag"));
+    EXPECT_EQ(packaged.title.picture, "E:\\Disc\\WelcomeTitle.bmp");
+    EXPECT_EQ(packaged.title.animation, "E:\\Disc\\WelcomeAnimation.gif");
+    EXPECT_EQ(packaged.title.sound, "E:\\Disc\\WelcomeSound.wav");
 }
 
 }  // namespace kv::test

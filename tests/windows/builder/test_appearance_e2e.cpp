@@ -174,22 +174,7 @@ const char kTwoFiles[] =
 
 // A 24-bit bitmap file of the given size.
 void writeBitmap(const std::string& path, int width, int height) {
-    const int stride = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = stride * height;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    bytes.append(info.biSizeImage, '\x80');
-    writeFile(path, bytes);
+    writeFile(path, solidBitmap(width, height, RGB(0x80, 0x80, 0x80)));
 }
 
 class DialogBoxesTest : public AppearanceTest {

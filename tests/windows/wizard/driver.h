@@ -111,4 +111,7 @@ std::string messageBoxText(HWND box);
 // is set, else nothing is written.
 void screenshot(const std::string& name);
 
+// The bytes of a 24-bit BMP file of `width` x `height` in one colour.
+std::string solidBitmap(int width, int height, COLORREF colour);
+
 }  // namespace kv::e2e

@@ -28,6 +28,7 @@ std::string g_setup;   // setup.exe under test
 std::string g_marker;  // a program that records its command line
 // For the package built by kestrova-build (empty: that test is skipped).
 std::string g_builder, g_wrenwide, g_unsow;
+std::string g_welcome;    // the welcome player (empty: the disc's welcome screen is not tested)
 std::string g_languages;  // the stock language files' folder
 
 namespace {
@@ -1157,6 +1158,98 @@ TEST_F(WizardTest, CustomDisksOfAPackageOfSeveralCabinetsInstallEveryFile) {
     EXPECT_EQ(readBytes(defaultFolder() + "\\notes.txt"), "last of all\r\n");
 }
 
+// True when a pixel of `colour` shows on the screen inside the window.
+bool showsColour(HWND window, COLORREF colour) {
+    RECT r;
+    if (!GetWindowRect(window, &r)) return false;
+    HDC screen = GetDC(nullptr);
+    bool found = false;
+    for (int y = r.top; y < r.bottom && !found; y += 4)
+        for (int x = r.left; x < r.right && !found; x += 8) found = GetPixel(screen, x, y) == colour;
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// "Include Glimwright" on a CD-ROM that fits one disc: autorun.inf opens the
+// welcome player, which shows the welcome project's title picture (copied
+// into the package) and caption, and its button starts the package's own
+// setup.exe, which shows this package's wizard.
+TEST_F(WizardTest, TheDiscsWelcomeScreenShowsItsDesignAndStartsSetup) {
+    if (g_builder.empty() || g_unsow.empty() || g_welcome.empty()) GTEST_SKIP() << "no --builder/--unsow/--welcome";
+    app("Wizard Welcome");
+    pkg_->pages("10000001000");
+    pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
+    const std::string art = root() + "\\art", install = root() + "\\kestrova";
+    for (const std::string& f : {art, install}) CreateDirectoryA(f.c_str(), nullptr);
+    // A banner of a colour nothing else on the screen has.
+    const COLORREF banner = RGB(201, 31, 163);
+    const std::string bitmap = solidBitmap(512, 89, banner);
+    ASSERT_TRUE(writeBytes(art + "\\banner.bmp", bitmap));
+    ASSERT_TRUE(CopyFileA(g_welcome.c_str(), (install + "\\welcome.exe").c_str(), FALSE));
+    const std::string project = art + "\\Orbital.wel";
+    ASSERT_TRUE(writeBytes(project, "[APPINFO]\r\nDescription=Orbital Disc\r\n[TITLE]\r\n0=0\r\n2=" + art +
+                                        "\\banner.bmp\r\n[FUNCTIONS]\r\nTOTAL=1\r\nA0=Install Orbital\r\n"
+                                        "B0=setup.exe\r\n"));
+    pkg_->set("BUILD", "1", "CD-ROM");
+    pkg_->set("BUILD", "6", "1");
+    pkg_->set("BUILD", "7", project);
+    const std::string package = buildPackage("Orbital", g_setup, "setup.exe");
+    ASSERT_FALSE(package.empty());
+    const std::string open = iniValue(package + "autorun.inf", "Autorun", "OPEN");
+    EXPECT_EQ(open, "Welcome.exe");
+    EXPECT_EQ(readBytes(package + "Welcome.exe"), readBytes(g_welcome));
+    EXPECT_EQ(iniValue(package + "Welcome.tag", "TITLE", "2"), "WelcomeTitle.bmp");
+    EXPECT_TRUE(readBytes(package + "WelcomeTitle.bmp") == bitmap);
+    // The designer's picture is gone, as it is on the user's machine.
+    ASSERT_TRUE(DeleteFileA((art + "\\banner.bmp").c_str()));
+
+    // Started as the disc's autorun starts it: its command from the disc's folder.
+    Program player;
+    ASSERT_TRUE(player.start(package + open, package));
+    HWND screen = waitTop(player.pid(), "Orbital Disc", kStep);
+    ASSERT_NE(screen, nullptr);
+    HWND installButton = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (HWND h : visibleDescendants(screen))
+                if (className(h) == "Button" && text(h) == "Install Orbital") installButton = h;
+            return installButton != nullptr;
+        },
+        kStep));
+    EXPECT_TRUE(waitUntil([&] { return showsColour(screen, banner); }, kStep)) << "the title picture is not shown";
+    screenshot("disc-welcome-screen");
+
+    click(installButton);
+    HWND wizard = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (wizard = FindWindowA("#32770", "Wizard Welcome - Kestrova")) != nullptr; },
+                          kStart));
+    DWORD setupPid = 0;
+    GetWindowThreadProcessId(wizard, &setupPid);
+    HANDLE setup = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, setupPid);
+    ASSERT_NE(setup, nullptr);
+    // The program the button started: the package's own setup.exe. (Looked
+    // up at run time: the test targets systems older than the call.)
+    using QueryImage = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
+    const auto queryImage = reinterpret_cast<QueryImage>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA")));
+    ASSERT_NE(queryImage, nullptr);
+    char image[MAX_PATH] = "";
+    DWORD imageSize = MAX_PATH;
+    ASSERT_TRUE(queryImage(setup, 0, image, &imageSize));
+    EXPECT_EQ(lstrcmpiA(image, (package + "setup.exe").c_str()), 0) << image;
+    wizard_ = wizard;
+    EXPECT_TRUE(waitTitle("Welcome to Kestrova for Wizard Welcome."));
+    screenshot("disc-welcome-started-setup");
+    pressKey(wizard, VK_ESCAPE);
+    if (WaitForSingleObject(setup, kStep) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "setup.exe did not end";
+        TerminateProcess(setup, 1);
+    }
+    CloseHandle(setup);
+    closeWindow(screen);
+    EXPECT_TRUE(player.waitExit(kStep));
+}
+
 TEST_F(WizardTest, AdvancedModeRunsThePlayerAndWaitsForIt) {
     app("Wizard Player");
     pkg_->pages("10000000000");
@@ -1279,6 +1372,7 @@ int main(int argc, char** argv) {
                           {"--builder", &g_builder, false},
                           {"--wrenwide", &g_wrenwide, false},
                           {"--unsow", &g_unsow, false},
+                          {"--welcome", &g_welcome, false},
                           {"--languages", &g_languages, false}},
                          "kv_wizard_e2e --setup=PATH --marker=PATH [gtest options]"))
         return 2;
