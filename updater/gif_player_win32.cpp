@@ -1,5 +1,6 @@
 #include "updater/gif_player_win32.h"
 
+#include <commctrl.h>
 #include <process.h>
 
 #include <memory>
@@ -57,30 +58,69 @@ void paintCanvas(HDC dc, const RECT& area, const Animation& anim, COLORREF backg
 
 namespace {
 
-struct PlayArgs {
-    HWND control;
-    Image image;
-    COLORREF background;
-    HANDLE stopEvent;
+// Asks the control to show the frame the thread has just composed.
+const UINT kFrameReady = WM_APP + 0x2F;
+const UINT_PTR kPaintSubclass = 0x4B56;
+
+}  // namespace
+
+// The frames are timed and composed on the player's thread, and drawn by the
+// control's own thread when it paints: a thread that draws into another
+// thread's window meets that thread's window-manager calls, and under load
+// on Wine the three (the dialog, a message box of the version check, the
+// player) stalled one another for many seconds.
+struct Player::State {
+    explicit State(const Image& picture, COLORREF ground) : image(picture), anim(image), background(ground) {
+        InitializeCriticalSection(&lock);
+    }
+    ~State() { DeleteCriticalSection(&lock); }
+
+    CRITICAL_SECTION lock;  // the canvas, between the thread and the painting
+    const Image image;
+    Animation anim;         // refers to `image`
+    const COLORREF background;
+    HWND control = nullptr;
+    HANDLE stopEvent = nullptr;
 };
 
-void drawCanvas(HWND control, const Animation& anim, COLORREF background) {
-    if (!IsWindowVisible(control)) return;
-    RECT rc;
-    GetClientRect(control, &rc);
-    HDC dc = GetDC(control);
-    if (!dc) return;
-    paintCanvas(dc, rc, anim, background);
-    ReleaseDC(control, dc);
+namespace {
+
+LRESULT CALLBACK paintFrames(HWND control, UINT msg, WPARAM w, LPARAM l, UINT_PTR id, DWORD_PTR data) {
+    auto* s = reinterpret_cast<Player::State*>(data);
+    switch (msg) {
+        case kFrameReady:
+            InvalidateRect(control, nullptr, FALSE);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // every paint covers the whole control
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(control, &ps);
+            RECT rc;
+            GetClientRect(control, &rc);
+            EnterCriticalSection(&s->lock);
+            paintCanvas(dc, rc, s->anim, s->background);
+            LeaveCriticalSection(&s->lock);
+            EndPaint(control, &ps);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(control, paintFrames, id);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(control, msg, w, l);
 }
 
 unsigned __stdcall playMain(void* p) {
-    std::unique_ptr<PlayArgs> args(static_cast<PlayArgs*>(p));
-    Animation anim(args->image);
+    auto* s = static_cast<Player::State*>(p);
     while (true) {
-        const DWORD ms = static_cast<DWORD>(anim.next());
-        drawCanvas(args->control, anim, args->background);
-        if (WaitForSingleObject(args->stopEvent, ms) != WAIT_TIMEOUT) break;
+        EnterCriticalSection(&s->lock);
+        const DWORD ms = static_cast<DWORD>(s->anim.next());
+        LeaveCriticalSection(&s->lock);
+        PostMessageA(s->control, kFrameReady, 0, 0);
+        if (WaitForSingleObject(s->stopEvent, ms) != WAIT_TIMEOUT) break;
     }
     return 0;
 }
@@ -89,37 +129,41 @@ unsigned __stdcall playMain(void* p) {
 
 bool Player::start(HWND control, const Image& image, COLORREF background) {
     stop();
-    if (image.frames.empty()) return false;
-    stopEvent_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!stopEvent_) return false;
-    auto* args = new PlayArgs{control, image, background, stopEvent_};
-    uintptr_t h = _beginthreadex(nullptr, 0, playMain, args, 0, nullptr);
+    if (image.frames.empty() || !control) return false;
+    auto state = std::make_unique<State>(image, background);
+    state->control = control;
+    state->stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!state->stopEvent) return false;
+    if (!SetWindowSubclass(control, paintFrames, kPaintSubclass, reinterpret_cast<DWORD_PTR>(state.get()))) {
+        CloseHandle(state->stopEvent);
+        return false;
+    }
+    uintptr_t h = _beginthreadex(nullptr, 0, playMain, state.get(), 0, nullptr);
     if (h == 0) {
-        delete args;
-        CloseHandle(stopEvent_);
-        stopEvent_ = nullptr;
+        RemoveWindowSubclass(control, paintFrames, kPaintSubclass);
+        CloseHandle(state->stopEvent);
         return false;
     }
     thread_ = reinterpret_cast<HANDLE>(h);
+    state_ = state.release();
     return true;
 }
 
 void Player::stop() {
-    if (thread_) {
-        SetEvent(stopEvent_);
-        // The thread draws with its own device contexts and never waits for
-        // this one, so it ends at once; the limit only guards against a
-        // system that hangs in a drawing call.
-        const bool ended = WaitForSingleObject(thread_, 5000) == WAIT_OBJECT_0;
-        CloseHandle(thread_);
-        thread_ = nullptr;
-        // A thread that did not end still waits on the event: leave it open.
-        if (!ended) stopEvent_ = nullptr;
+    if (!thread_) return;
+    SetEvent(state_->stopEvent);
+    // The thread only composes and posts, so it ends at once; the limit only
+    // guards against a system that hangs.
+    const bool ended = WaitForSingleObject(thread_, 5000) == WAIT_OBJECT_0;
+    CloseHandle(thread_);
+    thread_ = nullptr;
+    if (IsWindow(state_->control)) RemoveWindowSubclass(state_->control, paintFrames, kPaintSubclass);
+    // A thread that did not end still uses its state: leave it.
+    if (ended) {
+        CloseHandle(state_->stopEvent);
+        delete state_;
     }
-    if (stopEvent_) {
-        CloseHandle(stopEvent_);
-        stopEvent_ = nullptr;
-    }
+    state_ = nullptr;
 }
 
 }  // namespace kv::gif

@@ -1,6 +1,7 @@
-// Plays an animated GIF in a control on a thread of its own: each frame is
-// composed (updater/gif.h) and drawn into the control, centred, over the
-// window colour, and stays for its delay.
+// Plays an animated GIF in a control: a thread of its own times and composes
+// each frame (updater/gif.h), and the control, subclassed while it plays,
+// paints it centred over the window colour in its own thread; each frame
+// stays for its delay.
 #pragma once
 
 #include <windows.h>
@@ -28,13 +29,16 @@ public:
     // Starts playing `image` (copied) in `control`, whose background is
     // `background`. False when no thread could be started.
     bool start(HWND control, const Image& image, COLORREF background);
-    // Signals the thread to stop and waits for it, at most 5 seconds.
+    // Signals the thread to stop and waits for it, at most 5 seconds. Both are
+    // called from the control's own thread (the subclass belongs to it).
     void stop();
     bool playing() const { return thread_ != nullptr; }
 
+    struct State;  // shared by the thread and the control's painting
+
 private:
     HANDLE thread_ = nullptr;
-    HANDLE stopEvent_ = nullptr;
+    State* state_ = nullptr;
 };
 
 }  // namespace kv::gif
