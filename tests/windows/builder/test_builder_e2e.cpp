@@ -4,6 +4,8 @@
 // the settings key and the companions' command lines looked at.
 #include "tests/windows/builder/builder_fixture.h"
 
+#include <algorithm>
+
 namespace kv::e2e {
 
 std::string g_kestrova;  // kestrova.exe under test
@@ -614,6 +616,55 @@ TEST_F(BuilderTest, BuildSettingsPageMediaTableStylePictureAndSave) {
     ASSERT_TRUE(answerMessage("Project saved..."));
     EXPECT_EQ(section(readFile(install("walk.psi")), "BUILD"),
               "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Silent Install\r\n4=1\r\n5=0\r\n6=0\r\n");
+    command(main, kExit);
+    EXPECT_TRUE(builder_.waitExit(kStep));
+}
+
+// "Include Glimwright" as a user ticks it: the welcome project box, greyed
+// until then, lists the welcome designer's projects of the install folder;
+// the one chosen and the tick are what the project saves.
+TEST_F(BuilderTest, BuildSettingsPageIncludeGlimwrightNamesTheWelcomeProject) {
+    const int kGlimwright = 1066, kWelcome = 1157, kWelcomeLabel = 1158;
+    writeFile(install("Orbital.wel"), "[APPINFO]\r\nDescription=Orbital Disc\r\n");
+    writeFile(install("Comet.wel"), "[APPINFO]\r\nDescription=Comet Disc\r\n");
+    writeFile(install("walk.psi"), std::string(kWalkProject) +
+                                       "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Windows 2000 Style (Default)\r\n4=0\r\n5=1\r\n"
+                                       "6=0\r\n");
+    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_NE(main, nullptr);
+    HWND page = nextTo(main, "Build Setup");
+    ASSERT_NE(page, nullptr);
+    HWND tick = child(page, kGlimwright), welcome = child(page, kWelcome);
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(text(tick), "Include Glimwright");
+    EXPECT_FALSE(checked(tick));
+    EXPECT_FALSE(enabled(welcome));
+    EXPECT_FALSE(enabled(child(page, kWelcomeLabel)));
+
+    click(tick);
+    ASSERT_TRUE(waitUntil([&] { return checked(tick) && enabled(welcome); }, kStep));
+    EXPECT_TRUE(enabled(child(page, kWelcomeLabel)));
+    std::vector<std::string> listed = comboItems(welcome);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Comet", "Orbital"}));
+    ASSERT_NE(SendMessageA(welcome, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Orbital")),
+              CB_ERR);
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(kWelcome, CBN_SELCHANGE), reinterpret_cast<LPARAM>(welcome));
+    EXPECT_TRUE(waitUntil([&] { return text(welcome) == "Orbital"; }, kStep)) << text(welcome);
+    shot(main, "builder-build-settings-glimwright");
+
+    command(main, kSave);
+    ASSERT_TRUE(answerMessage("Project saved..."));
+    EXPECT_EQ(section(readFile(install("walk.psi")), "BUILD"),
+              "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Windows 2000 Style (Default)\r\n4=0\r\n5=1\r\n6=1\r\n"
+              "7=Orbital\r\n");
+
+    // Cleared again, the box greys and the project says so.
+    click(tick);
+    ASSERT_TRUE(waitUntil([&] { return !checked(tick) && !enabled(welcome); }, kStep));
+    command(main, kSave);
+    ASSERT_TRUE(answerMessage("Project saved..."));
+    EXPECT_NE(section(readFile(install("walk.psi")), "BUILD").find("6=0\r\n"), std::string::npos);
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
