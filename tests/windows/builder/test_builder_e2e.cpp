@@ -622,12 +622,24 @@ TEST_F(BuilderTest, BuildSettingsPageMediaTableStylePictureAndSave) {
 
 // "Include Glimwright" as a user ticks it: the welcome project box, greyed
 // until then, lists the welcome designer's projects of the install folder;
-// the one chosen and the tick are what the project saves.
+// the one chosen and the tick are what the project saves, and Build packs
+// the welcome screen with its title picture.
 TEST_F(BuilderTest, BuildSettingsPageIncludeGlimwrightNamesTheWelcomeProject) {
     const int kGlimwright = 1066, kWelcome = 1157, kWelcomeLabel = 1158;
-    writeFile(install("Orbital.wel"), "[APPINFO]\r\nDescription=Orbital Disc\r\n");
+    setSetting("PATHSETUP", "C:\\kvbuilder\\Setups");
+    CreateDirectoryA("C:\\kvbuilder\\Setups", nullptr);
+    CreateDirectoryA("C:\\kvbuilder\\src", nullptr);
+    writeFile("C:\\kvbuilder\\src\\walk.txt", "walk\r\n");
+    const std::string banner = solidBitmap(512, 89, RGB(201, 31, 163));
+    writeFile("C:\\kvbuilder\\src\\banner.bmp", banner);
+    // A stand-in for the player: the build only copies it.
+    ASSERT_TRUE(CopyFileA(g_marker.c_str(), install("welcome.exe").c_str(), FALSE));
+    writeFile(install("Orbital.wel"), "[APPINFO]\r\nDescription=Orbital Disc\r\n[TITLE]\r\n0=0\r\n"
+                                      "2=C:\\kvbuilder\\src\\banner.bmp\r\n");
     writeFile(install("Comet.wel"), "[APPINFO]\r\nDescription=Comet Disc\r\n");
     writeFile(install("walk.psi"), std::string(kWalkProject) +
+                                       "[FILES]\r\nPR0=walk.txt\r\nPA0=C:\\kvbuilder\\src\\walk.txt\r\n"
+                                       "ON0=Program Files\\Walkers\\Walk App\\walk.txt\\\r\nTOTAL=1\r\n"
                                        "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Windows 2000 Style (Default)\r\n4=0\r\n5=1\r\n"
                                        "6=0\r\n");
     HWND main = openProject(install("walk.psi"), "Walk App");
@@ -658,6 +670,25 @@ TEST_F(BuilderTest, BuildSettingsPageIncludeGlimwrightNamesTheWelcomeProject) {
     EXPECT_EQ(section(readFile(install("walk.psi")), "BUILD"),
               "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Windows 2000 Style (Default)\r\n4=0\r\n5=1\r\n6=1\r\n"
               "7=Orbital\r\n");
+
+    command(main, kToolBuild);
+    HWND build = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            build = findTop(builder_.pid(), "Kestrova", "#32770");
+            return build && text(child(build, kBuildTitle)) == "Build Complete!";
+        },
+        120000));
+    click(child(build, kBuildOk));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(build); }, kStep));
+    const std::string package = "C:\\kvbuilder\\Setups\\walk Setup\\";
+    EXPECT_EQ(readFile(package + "Welcome.exe"), readFile(g_marker));
+    EXPECT_TRUE(readFile(package + "WelcomeTitle.bmp") == banner);
+    char value[MAX_PATH] = "";
+    GetPrivateProfileStringA("TITLE", "2", "", value, sizeof value, (package + "Welcome.tag").c_str());
+    EXPECT_STREQ(value, "WelcomeTitle.bmp");
+    GetPrivateProfileStringA("Autorun", "OPEN", "", value, sizeof value, (package + "autorun.inf").c_str());
+    EXPECT_STREQ(value, "Welcome.exe");
 
     // Cleared again, the box greys and the project says so.
     click(tick);
