@@ -1,6 +1,9 @@
 // Cabinet benchmark and command-line tool.
 //
-//   kv_cab_bench gen <folder> <megabytes>      deterministic corpus: executable-like and text files
+//   kv_cab_bench gen <folder> <megabytes> [files]
+//                                              deterministic corpus: executable-like and text files
+//                                              (about `files` of them when given: the same mix of
+//                                              small, medium and large sizes around their mean)
 //   kv_cab_bench pack <cabinet folder> <max cabinet size> <threads> <level> <files...>
 //                                              (threads 0 = every core, level 0 = the default)
 //                                              writes file1.CAB, file2.CAB, ... (a "+" is a folder break)
@@ -126,15 +129,22 @@ bool writeHostFile(const std::string& path, const std::vector<uint8_t>& d) {
     return std::fclose(f) == 0 && ok;
 }
 
-int gen(const std::string& folder, int megabytes) {
+int gen(const std::string& folder, int megabytes, int files) {
     ::mkdir(folder.c_str(), 0755);
     Rng r(12345);
     uint64_t total = static_cast<uint64_t>(megabytes) << 20, done = 0;
+    // With a file count: small ones average a quarter of the mean, medium
+    // ones the mean, large ones 5.5 times it, so the count comes out close.
+    const uint32_t mean = files > 0 ? static_cast<uint32_t>(total / static_cast<uint64_t>(files)) : 0;
     std::vector<uint8_t> d;
     for (int i = 0; done < total; ++i) {
         uint32_t pick = r.below(100);
         size_t size;
-        if (pick < 60) size = 1024 + r.below(120 * 1024);               // small files
+        if (mean > 0) {
+            if (pick < 60) size = 1024 + r.below(mean / 2);
+            else if (pick < 90) size = mean / 2 + r.below(mean);
+            else size = size_t{mean} * 3 + r.below(mean * 5);
+        } else if (pick < 60) size = 1024 + r.below(120 * 1024);               // small files
         else if (pick < 90) size = 200 * 1024 + r.below(2 * 1024 * 1024);  // medium
         else size = 4 * 1024 * 1024 + r.below(12 * 1024 * 1024);        // large
         size = static_cast<size_t>(std::min<uint64_t>(size, total - done));
@@ -209,13 +219,14 @@ int unpack(const std::string& cab, const std::string& dest) {
 int main(int argc, char** argv) {
     kv::SandboxPlatform host("");
     kv::setPlatform(&host);
-    if (argc == 4 && std::strcmp(argv[1], "gen") == 0) return gen(argv[2], std::atoi(argv[3]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "gen") == 0)
+        return gen(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
     if (argc >= 6 && std::strcmp(argv[1], "pack") == 0)
         return pack(argv[2], static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)),
                     static_cast<unsigned>(std::atoi(argv[4])), std::atoi(argv[5]), argc - 6, argv + 6);
     if (argc == 4 && std::strcmp(argv[1], "unpack") == 0) return unpack(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: kv_cab_bench gen <folder> <MB> | pack <folder> <max size> <threads> <level> <files...> |"
+                 "usage: kv_cab_bench gen <folder> <MB> [files] | pack <folder> <max size> <threads> <level> <files...> |"
                  " unpack <cabinet> <dest>\n");
     return 2;
 }
