@@ -38,6 +38,7 @@ install::InstallOptions installOptions() {
     o.regFiles = true;
     o.fetchDownloads = false;
     o.openProgramGroup = true;
+    o.moveUnpacked = true;
     return o;
 }
 

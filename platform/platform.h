@@ -91,6 +91,13 @@ public:
     virtual bool createFolder(const std::string& path) = 0;  // one level; true when it exists afterwards
     virtual bool copyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
     virtual bool moveFile(const std::string& from, const std::string& to) = 0;  // replaces `to`
+    // Moves a file to `to` on the same volume, a rename that writes no data
+    // again. False, with nothing changed, where copyFile(from, to,
+    // !replaceExisting) would refuse (`to` exists, or is read-only) and
+    // where the two paths lie on different volumes. The moved file keeps its
+    // attributes and last-write time and, like a copy, takes the access
+    // rights of its new folder.
+    virtual bool moveWithinVolume(const std::string& from, const std::string& to, bool replaceExisting) = 0;
     virtual bool deleteFile(const std::string& path) = 0;
     virtual bool removeFolder(const std::string& path) = 0;  // empty folder only
     // Deletes a folder (with or without its trailing backslash) and

@@ -268,11 +268,31 @@ bool SandboxPlatform::copyFile(const std::string& from, const std::string& to, b
     if (!copyHostFile(hostPath(from), hostPath(to))) return false;
     uint16_t d, t;
     if (fileDosTime(from, d, t)) setFileDosTime(to, d, t);
+    markAsCopied(from, to);
     return true;
+}
+
+void SandboxPlatform::markAsCopied(const std::string& from, const std::string& to) {
+    // As Windows does: a copy keeps the attributes and, being a new file,
+    // is marked for archiving.
+    uint32_t a = 0;
+    if (fileAttributes(from, a)) setFileAttributes(to, (a & ~static_cast<uint32_t>(kAttrNormal)) | kAttrArchive);
 }
 
 bool SandboxPlatform::moveFile(const std::string& from, const std::string& to) {
     return std::rename(hostPath(from).c_str(), hostPath(to).c_str()) == 0;
+}
+
+bool SandboxPlatform::moveWithinVolume(const std::string& from, const std::string& to, bool replaceExisting) {
+    if (!fileExists(from)) return false;
+    uint32_t a = 0;
+    if (fileExists(to) && (!replaceExisting || (fileAttributes(to, a) && (a & kAttrReadOnly)))) return false;
+    uint32_t kept = 0;
+    if (!fileAttributes(from, kept)) return false;
+    if (std::rename(hostPath(from).c_str(), hostPath(to).c_str()) != 0) return false;
+    attrs_.erase(hostPath(from));
+    setFileAttributes(to, (kept & ~static_cast<uint32_t>(kAttrNormal)) | kAttrArchive);
+    return true;
 }
 
 bool SandboxPlatform::deleteFile(const std::string& path) {

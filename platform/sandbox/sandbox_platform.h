@@ -62,6 +62,7 @@ public:
     bool createFolder(const std::string& path) override;
     bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
     bool moveFile(const std::string& from, const std::string& to) override;
+    bool moveWithinVolume(const std::string& from, const std::string& to, bool replaceExisting) override;
     bool deleteFile(const std::string& path) override;
     bool removeFolder(const std::string& path) override;
     bool removeFolderTree(const std::string& path) override;
@@ -115,6 +116,7 @@ private:
     void loadRegistry();
     bool saveRegistry();
     std::string registryFile() const;
+    void markAsCopied(const std::string& from, const std::string& to);
 
     std::string root_;
     std::string windows_ = "C:\\WINDOWS";

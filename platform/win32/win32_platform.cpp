@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <aclapi.h>
 #include <delayimp.h>
 
 #include <cstdio>
@@ -176,15 +177,51 @@ bool Win32Platform::createFolder(const std::string& path) {
     return GetLastError() == ERROR_ALREADY_EXISTS && folderExists(path);
 }
 
-bool Win32Platform::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
-    // Windows refuses to overwrite a read-only file; Wine's CopyFile does
-    // not, so say it here and behave the same on both.
+namespace {
+
+// Windows refuses to overwrite a read-only file; Wine's CopyFile does not,
+// so say it here and behave the same on both.
+bool readOnlyTarget(const std::string& to, bool failIfExists) {
     DWORD a = GetFileAttributesA(to.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY)) {
-        SetLastError(failIfExists ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_READONLY) || (a & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    SetLastError(failIfExists ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+    return true;
+}
+
+// A renamed file keeps the access list it had where it was made: one made
+// in the private unpacking folder would stay readable by its installer
+// alone. An empty list that is not protected leaves only what the new
+// folder passes on, which is what a file created there gets.
+bool inheritFolderRights(const std::string& path) {
+    ACL empty;
+    if (!InitializeAcl(&empty, sizeof empty, ACL_REVISION)) return false;
+    return SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT,
+                                 DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                 nullptr, &empty, nullptr) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool Win32Platform::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    if (readOnlyTarget(to, failIfExists)) return false;
+    return CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
+}
+
+bool Win32Platform::moveWithinVolume(const std::string& from, const std::string& to, bool replaceExisting) {
+    if (readOnlyTarget(to, !replaceExisting)) return false;
+    // Without copy-allowed, a move to another volume fails instead of copying.
+    if (!MoveFileExA(from.c_str(), to.c_str(), replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0)) return false;
+    const DWORD attrs = GetFileAttributesA(to.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || !inheritFolderRights(to)) {
+        // Rights that cannot be set right are worse than a slower copy.
+        MoveFileExA(to.c_str(), from.c_str(), 0);
         return false;
     }
-    return CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE) != FALSE;
+    // Wine derives the read-only attribute from the rights just set. A copy
+    // keeps the attributes and, being a new file, is marked for archiving.
+    const DWORD want = (attrs & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_ARCHIVE;
+    if (GetFileAttributesA(to.c_str()) != want) SetFileAttributesA(to.c_str(), want);
+    return true;
 }
 
 bool Win32Platform::moveFile(const std::string& from, const std::string& to) {

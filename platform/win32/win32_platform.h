@@ -28,6 +28,7 @@ public:
     bool createFolder(const std::string& path) override;
     bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
     bool moveFile(const std::string& from, const std::string& to) override;
+    bool moveWithinVolume(const std::string& from, const std::string& to, bool replaceExisting) override;
     bool deleteFile(const std::string& path) override;
     bool removeFolder(const std::string& path) override;
     bool removeFolderTree(const std::string& path) override;

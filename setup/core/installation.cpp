@@ -1,5 +1,7 @@
 #include "setup/core/installation.h"
 
+#include <map>
+
 #include "common/install_log_format.h"
 #include "common/stored_names.h"
 #include "common/text.h"
@@ -203,6 +205,7 @@ void Installation::readEntries() {
         e.selected = isSelected(f, compact.names);
         entries_.push_back(e);
     }
+    if (options_.moveUnpacked) markMovableEntries();
     // The log lies in the application's own folder whatever the first file
     // is: beside a file in a shared folder (the Windows folder, Documents) it
     // would be shared with other applications or writable by every user.
@@ -257,6 +260,28 @@ void Installation::countSharedUse(const std::string& path, bool existedBefore) {
     log_.recordShared(path);
 }
 
+void Installation::markMovableEntries() {
+    // A file that several entries install (one source, several places) is
+    // copied to each; so is the uninstaller, which copyUninstaller() takes
+    // from the unpacking folder after the files.
+    std::map<std::string, int> uses;
+    for (const auto& e : entries_)
+        if (!e.internet && !e.storedName.empty()) ++uses[str::lower(e.storedName)];
+    for (auto& e : entries_) {
+        if (e.internet || e.storedName.empty()) continue;
+        const std::string name = str::lower(e.storedName);
+        e.movable = uses[name] == 1 && name != "unsow.exe";
+    }
+}
+
+bool Installation::placeFile(const InstallEntry& e, bool failIfExists) {
+    // Moved, the file is written once (unpacked) instead of twice; where the
+    // move is refused (another volume, a kept or read-only file), the copy
+    // decides as it always has.
+    if (e.movable && platform().moveWithinVolume(e.source, e.destination, !failIfExists)) return true;
+    return platform().copyFile(e.source, e.destination, failIfExists);
+}
+
 void Installation::createFoldersOf(std::size_t index) {
     if (index >= entries_.size() || !entries_[index].selected) return;
     createFolderLevels(entries_[index].destination);
@@ -305,12 +330,12 @@ void Installation::placeEntry(std::size_t index) {
     const bool existed = os.fileExists(e.destination);
     if (e.groupCode == 2) {  // Shared DLLs
         if (str::lower(e.destination).find("ocx") != std::string::npos) {
-            os.copyFile(e.source, e.destination, false);
+            placeFile(e, false);
             registerComponent(e.destination);
         } else {
-            if (!existed) os.copyFile(e.source, e.destination, false);
+            if (!existed) placeFile(e, false);
             else if (g.alwaysOverwrite() && newerVersion(e.source, e.destination))
-                os.copyFile(e.source, e.destination, false);
+                placeFile(e, false);
             if (g.registers()) registerComponent(e.destination);
         }
         // Other applications may use the same file: it is counted, not
@@ -319,7 +344,7 @@ void Installation::placeEntry(std::size_t index) {
         log_.recordPlaced(e.destination, false);
         return;
     }
-    const bool copied = os.copyFile(e.source, e.destination, !g.alwaysOverwrite());
+    const bool copied = placeFile(e, !g.alwaysOverwrite());
     if (g.registers()) registerComponent(e.destination);
     // Only what the setup created is the uninstaller's: a file kept because
     // it was there, or one replaced outside the application's own folder,

@@ -41,6 +41,10 @@ struct InstallOptions {
     bool fetchDownloads = true;    // wait for the caller to fetch the queue; when
                                    // false, the queue is kept and left unfetched
     bool openProgramGroup = true;  // show the program group folder on the screen
+    bool moveUnpacked = false;     // move an unpacked file into place instead of
+                                   // copying it when nothing needs it afterwards;
+                                   // for an engine that reads nothing else from
+                                   // the unpacking folder once the files are placed
 };
 
 struct Download {
@@ -57,6 +61,7 @@ struct InstallEntry {
     int groupCode = 0;        // 1..11 a file group; 0 or 12 none
     bool internet = false;    // the source is an address
     bool selected = true;     // chosen by the setup type / custom selection
+    bool movable = false;     // its unpacked file serves this entry alone
 };
 
 constexpr int kCompletionRunning = 255;
@@ -150,6 +155,9 @@ private:
     void enter(Phase p);
     bool isSelected(const project::FileEntry& e, const std::vector<std::string>& compactNames) const;
     void createFolderLevels(const std::string& destination);
+    void markMovableEntries();
+    // The unpacked file of `e` to its destination, by copyFile's rules.
+    bool placeFile(const InstallEntry& e, bool failIfExists);
     // Raises the system's SharedDLLs count of a Shared DLLs file and logs it.
     void countSharedUse(const std::string& path, bool existedBefore);
 

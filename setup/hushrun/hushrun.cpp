@@ -42,6 +42,7 @@ HushrunExit runSilent(InstallUi* observer, Fetcher* fetcher) {
     InstallOptions options;
     options.fetchDownloads = fetcher != nullptr;
     options.openProgramGroup = false;
+    options.moveUnpacked = true;
     Installation inst(rec, ui, options);
     inst.open();
     inst.run();

@@ -627,6 +627,94 @@ TEST_F(CopyTest, SelectionFiltersWhatIsInstalled) {
     }
 }
 
+// Moving unpacked files into place must leave the machine exactly as copying
+// them does: a file two entries install, a kept file, a version test either
+// way, the uninstaller also listed as a file, read-only attributes and times.
+TEST_F(CopyTest, MovingIntoPlaceEndsAsCopying) {
+    const std::string app = "C:\\Program Files\\Acme\\My App\\";
+    const std::vector<std::string> placed = {
+        app + "app.exe",           app + "a\\twice.txt", app + "b\\twice.txt", "C:\\WINDOWS\\kept.ini",
+        "C:\\WINDOWS\\fresh.ini",  app + "ro.txt",       app + "unsow.exe",    "C:\\WINDOWS\\system32\\unsow.exe",
+        "C:\\WINDOWS\\system32\\older.dll", "C:\\WINDOWS\\system32\\newer.dll",
+    };
+    // 15 July 2003, 13:33:30
+    const uint16_t date = static_cast<uint16_t>(((2003 - 1980) << 9) | (7 << 5) | 15);
+    const uint16_t time = static_cast<uint16_t>((13 << 11) | (33 << 5) | (30 / 2));
+    struct Outcome {
+        std::vector<std::string> files;  // content, time, attributes of each placed path
+        std::string log;
+        std::set<std::string> machine;  // files, folders, registry lines
+        std::set<std::string> unpackedLeft;
+    };
+    auto run = [&](bool move) {
+        rec_ = StartupRecord();
+        project(files({{"app.exe", "Program Files\\Acme\\My App\\app.exe\\"},
+                       {"twice.txt", "Program Files\\Acme\\My App\\a\\twice.txt\\"},
+                       {"twice.txt", "Program Files\\Acme\\My App\\b\\twice.txt\\"},
+                       {"kept.ini", "Windows Directory\\kept.ini\\"},
+                       {"fresh.ini", "Windows Directory\\fresh.ini\\"},
+                       {"ro.txt", "Program Files\\Acme\\My App\\ro.txt\\"},
+                       {"unsow.exe", "Program Files\\Acme\\My App\\unsow.exe\\"},
+                       {"older.dll", "Shared DLLs\\older.dll\\"},
+                       {"newer.dll", "Shared DLLs\\newer.dll\\"}}));
+        for (const char* f : {"app.exe", "twice.txt", "kept.ini", "fresh.ini", "ro.txt", "unsow.exe"})
+            unpacked(f, std::string("new ") + f);
+        unpacked("older.dll", versioned(2, 0, 0, 0));
+        unpacked("newer.dll", versioned(2, 0, 0, 0));
+        writeFile("C:\\WINDOWS\\kept.ini", "old kept.ini");
+        writeFile("C:\\WINDOWS\\system32\\older.dll", versioned(1, 0, 0, 0));
+        writeFile("C:\\WINDOWS\\system32\\newer.dll", versioned(3, 0, 0, 0));
+        // Every file of its own time, so that a time taken from the wrong one shows.
+        uint16_t minute = 0;
+        for (const char* f : {"app.exe", "twice.txt", "kept.ini", "fresh.ini", "ro.txt", "unsow.exe", "older.dll",
+                              "newer.dll"})
+            EXPECT_TRUE(platform().setFileDosTime(rec_.unpackFolder + f, date, time + (++minute << 5)));
+        for (const char* f : {"C:\\WINDOWS\\kept.ini", "C:\\WINDOWS\\system32\\older.dll",
+                              "C:\\WINDOWS\\system32\\newer.dll"})
+            EXPECT_TRUE(platform().setFileDosTime(f, date, time + (++minute << 5)));
+        EXPECT_TRUE(platform().setFileAttributes(rec_.unpackFolder + "ro.txt", kAttrReadOnly | kAttrHidden));
+        InstallOptions o;
+        o.moveUnpacked = move;
+        install(o);
+
+        Outcome out;
+        for (const auto& p : placed) {
+            uint16_t d = 0, t = 0;
+            uint32_t a = 0;
+            platform().fileDosTime(p, d, t);
+            platform().fileAttributes(p, a);
+            out.files.push_back(p + ": " + readFile(p) + " / " + std::to_string(d) + " " + std::to_string(t) +
+                                " / " + std::to_string(a));
+        }
+        out.log = readFile(app + "install.log");
+        // The unpacking folder's name differs from run to run.
+        for (const auto& e : snapshot())
+            if (e.rfind("C/TEMP/", 0) != 0) out.machine.insert(e);
+        std::vector<DirEntry> left;
+        EXPECT_TRUE(platform().listFolder(rec_.unpackFolder, left));
+        for (const auto& e : left) out.unpackedLeft.insert(e.name);
+        // A fresh machine for the other way.
+        TearDown();
+        SetUp();
+        return out;
+    };
+    const Outcome copied = run(false);
+    const Outcome moved = run(true);
+    EXPECT_EQ(moved.files, copied.files);
+    EXPECT_EQ(moved.log, copied.log);
+    EXPECT_EQ(moved.machine, copied.machine);
+    // The install itself, as it always was.
+    EXPECT_EQ(copied.files[3].substr(0, copied.files[3].find(" / ")), "C:\\WINDOWS\\kept.ini: old kept.ini");
+    EXPECT_EQ(copied.files[5], app + "ro.txt: new ro.txt / " + std::to_string(date) + " " +
+                                   std::to_string(time + (5 << 5)) +
+                                   " / " + std::to_string(kAttrReadOnly | kAttrHidden | kAttrArchive));
+    EXPECT_EQ(copied.unpackedLeft.size(), 8u);
+    // Moved: only what served one entry and nothing after it left the
+    // unpacking folder; the rest is still there for the others.
+    EXPECT_EQ(moved.unpackedLeft,
+              (std::set<std::string>{"twice.txt", "kept.ini", "unsow.exe", "newer.dll"}));
+}
+
 TEST_F(CopyTest, ProjectWithoutFilesLogsIntoTheInstallFolder) {
     project("[FILES]\r\nTOTAL=0\r\n");
     unpacked("unsow.exe", "u");

@@ -3,6 +3,8 @@
 #include <objbase.h>
 #include <intshcut.h>
 #include <shlobj.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -243,6 +245,95 @@ TEST_F(Win32Test, DosTimeRoundTripAndCopyKeepsIt) {
     EXPECT_EQ(t, time);
     EXPECT_FALSE(machine_.fileDosTime(path("missing"), d, t));
     EXPECT_FALSE(machine_.setFileDosTime(path("missing"), date, time));
+}
+
+// The DACL of a file as text, for comparing two files' rights.
+std::string daclText(const std::string& file) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetNamedSecurityInfoA(const_cast<char*>(file.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
+        return "<unreadable>";
+    char* text = nullptr;
+    std::string out = "<no text>";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                             nullptr)) {
+        out = text;
+        LocalFree(text);
+    }
+    LocalFree(sd);
+    return out;
+}
+
+// The installation's fast path: a file unpacked into the private folder and
+// moved into place must end up as a copy of it would, attributes, times and
+// access rights included.
+TEST_F(Win32Test, MoveWithinVolumeEndsLikeACopy) {
+    const std::string unpacked = machine_.createPrivateFolder(dir_ + "\\", "kv");
+    ASSERT_FALSE(unpacked.empty());
+    const std::string dest = path("dest");
+    ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr));
+    const uint16_t date = static_cast<uint16_t>(((2003 - 1980) << 9) | (7 << 5) | 15);
+    const uint16_t time = static_cast<uint16_t>((13 << 11) | (45 << 5) | (30 / 2));
+    const uint32_t cases[] = {kAttrNormal, kAttrArchive, kAttrReadOnly, kAttrHidden | kAttrArchive,
+                              kAttrReadOnly | kAttrSystem};
+    int n = 0;
+    for (uint32_t attrs : cases) {
+        SCOPED_TRACE("attributes " + std::to_string(attrs));
+        const std::string tag = std::to_string(n++);
+        const std::string a = unpacked + "\\a" + tag, b = unpacked + "\\b" + tag;
+        const std::string copied = dest + "\\copy" + tag, moved = dest + "\\move" + tag;
+        for (const std::string& f : {a, b}) {
+            writeFile(f, "payload " + tag);
+            ASSERT_TRUE(machine_.setFileDosTime(f, date, time));
+            ASSERT_TRUE(machine_.setFileAttributes(f, attrs));
+        }
+        ASSERT_TRUE(machine_.copyFile(a, copied, false));
+        ASSERT_TRUE(machine_.moveWithinVolume(b, moved, false));
+        EXPECT_FALSE(machine_.fileExists(b));
+        EXPECT_EQ(readFile(moved), "payload " + tag);
+        // A copy keeps the attributes and is marked for archiving. Wine's
+        // CopyFile drops the read-only one, which Windows' keeps, so the
+        // copy is the reference for the others only.
+        const uint32_t expected = (attrs == kAttrNormal ? 0 : attrs) | kAttrArchive;
+        uint32_t got = 0;
+        ASSERT_TRUE(machine_.fileAttributes(moved, got));
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(GetFileAttributesA(moved.c_str()) & ~FILE_ATTRIBUTE_READONLY,
+                  GetFileAttributesA(copied.c_str()) & ~FILE_ATTRIBUTE_READONLY);
+        WIN32_FILE_ATTRIBUTE_DATA c{}, m{};
+        ASSERT_TRUE(GetFileAttributesExA(copied.c_str(), GetFileExInfoStandard, &c));
+        ASSERT_TRUE(GetFileAttributesExA(moved.c_str(), GetFileExInfoStandard, &m));
+        EXPECT_EQ(CompareFileTime(&m.ftLastWriteTime, &c.ftLastWriteTime), 0);
+        // The rights a file gets in the destination folder, not the private
+        // folder's (Wine derives them from the read-only state, hence the
+        // same condition).
+        if (!(attrs & kAttrReadOnly)) EXPECT_EQ(daclText(moved), daclText(copied));
+    }
+}
+
+// Where a copy would refuse, the move refuses too and changes nothing.
+TEST_F(Win32Test, MoveWithinVolumeRefusesWhereACopyWould) {
+    struct Case {
+        const char* name;
+        bool replace;
+        uint32_t targetAttrs;
+        bool moves;
+    } cases[] = {
+        {"kept", false, kAttrNormal, false},
+        {"read-only", true, kAttrReadOnly, false},
+        {"replaced", true, kAttrNormal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string from = path(std::string("from-") + c.name), to = path(std::string("to-") + c.name);
+        writeFile(from, "new");
+        writeFile(to, "old");
+        ASSERT_TRUE(machine_.setFileAttributes(to, c.targetAttrs));
+        EXPECT_EQ(machine_.moveWithinVolume(from, to, c.replace), c.moves);
+        EXPECT_EQ(readFile(to), c.moves ? "new" : "old");
+        EXPECT_EQ(machine_.fileExists(from), !c.moves);
+    }
+    EXPECT_FALSE(machine_.moveWithinVolume(path("missing"), path("to-missing"), true));
 }
 
 TEST_F(Win32Test, FileVersionFromTheVersionResource) {
