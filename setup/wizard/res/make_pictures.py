@@ -233,7 +233,9 @@ def main():
             rect(*P(13, 23), *P(19, 27), (110, 110, 120, 255)),
             rect(*P(8, 27), *P(24, 29), (90, 90, 100, 255)),
         ] + package_shapes(14 * u, 9 * u, 6 * u)
-    write_ico(out + '/header.ico', [render(32, 32, CLEAR, header(32)), render(16, 16, CLEAR, header(16))])
+    # Shown only by the pages' icon controls, which take the system's large
+    # icon size: no 16 x 16 image.
+    write_ico(out + '/header.ico', [render(32, 32, CLEAR, header(32))])
 
     # 141: the information icon of the restart question.
     def info(s):
@@ -244,7 +246,7 @@ def main():
             circle(16 * u, 9 * u, 2.4 * u, (255, 255, 255, 255)),
             rect(13.6 * u, 13 * u, 18.4 * u, 25 * u, (255, 255, 255, 255)),
         ]
-    write_ico(out + '/restart.ico', [render(32, 32, CLEAR, info(32)), render(16, 16, CLEAR, info(16))])
+    write_ico(out + '/restart.ico', [render(32, 32, CLEAR, info(32))])  # an icon control too
 
     # 130: the Welcome and Complete pages' picture, 164 x 314.
     w, h = 164, 314
