@@ -24,18 +24,6 @@ const DWORD kStart = 60000;  // preparation included
 const DWORD kStep = 15000;
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-std::string regValue(HKEY root, const std::string& key, const char* name) {
-    HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return "<no key>";
-    char buf[1024];
-    DWORD size = sizeof buf - 1, type = 0;
-    LONG rc = RegQueryValueExA(h, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-    RegCloseKey(h);
-    if (rc != ERROR_SUCCESS) return "<no value>";
-    buf[size < sizeof buf ? size : sizeof buf - 1] = '\0';
-    return buf;
-}
-
 int progressPos(HWND bar) {
     DWORD_PTR pos = 0;
     SendMessageTimeoutA(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &pos);
@@ -106,8 +94,8 @@ protected:
     }
     // The finishing routine ran: the uninstall entry and the application's key.
     void expectFinished() {
-        EXPECT_NE(regValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "UninstallString"), "<no key>");
-        EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, "Software\\Kestrova Tests\\" + app_, "VERSION"), "1.0");
+        EXPECT_NE(registryValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "UninstallString"), "<no key>");
+        EXPECT_EQ(registryValue(HKEY_LOCAL_MACHINE, "Software\\Kestrova Tests\\" + app_, "VERSION"), "1.0");
         EXPECT_EQ(readBytes(folder() + "\\app.exe"), "the app");
         EXPECT_TRUE(exists(folder() + "\\install.log"));
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/unpack_folders.h"
+#include "tests/windows/wizard/driver.h"
 
 #include <cstdio>
 #include <string>
@@ -121,41 +122,8 @@ bool keyExists(HKEY root, const std::string& key) {
     return true;
 }
 
-struct Link {
-    bool loaded = false;
-    std::string target, arguments, workingDir;
-    int show = 0;
-};
-
-Link readLink(const std::string& path) {
-    Link l;
-    IShellLinkA* sl = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&sl))))
-        return l;
-    IPersistFile* pf = nullptr;
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    if (SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf)))) {
-        if (SUCCEEDED(pf->Load(wide, STGM_READ))) {
-            char buf[MAX_PATH * 2];
-            l.loaded = true;
-            buf[0] = 0;
-            sl->GetPath(buf, sizeof buf, nullptr, SLGP_RAWPATH);
-            l.target = buf;
-            buf[0] = 0;
-            sl->GetArguments(buf, sizeof buf);
-            l.arguments = buf;
-            buf[0] = 0;
-            sl->GetWorkingDirectory(buf, sizeof buf);
-            l.workingDir = buf;
-            sl->GetShowCmd(&l.show);
-        }
-        pf->Release();
-    }
-    sl->Release();
-    return l;
-}
+using Link = kv::e2e::ShellLink;
+using kv::e2e::readLink;
 
 void removeTree(const std::string& folder) {
     WIN32_FIND_DATAA fd;

@@ -743,36 +743,6 @@ std::string userEnvironment(const std::string& name) {
     return rc == ERROR_SUCCESS ? std::string(buf) : "<none>";
 }
 
-struct LinkRead {
-    bool loaded = false;
-    std::string target, workingDir;
-};
-
-LinkRead readLink(const std::string& path) {
-    LinkRead l;
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link))))
-        return l;
-    IPersistFile* file = nullptr;
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
-            char buf[MAX_PATH * 2] = "";
-            l.loaded = true;
-            link->GetPath(buf, sizeof buf, nullptr, SLGP_RAWPATH);
-            l.target = buf;
-            buf[0] = 0;
-            link->GetWorkingDirectory(buf, sizeof buf);
-            l.workingDir = buf;
-        }
-        file->Release();
-    }
-    link->Release();
-    return l;
-}
-
 // Runs a program in `folder` and waits for it; its exit code, -1 when it did
 // not start or did not end.
 int run(const std::string& exe, const std::string& arguments, const std::string& folder = kRoot) {
@@ -863,7 +833,7 @@ TEST_F(PagesWine, ProjectMadeThroughThePagesInstallsItsFilesShortcutIniAndEnviro
     const std::string iniPath = std::string(windows) + "\\" + ini;
     EXPECT_EQ(readText(dir + "\\app.exe"), "the application");
     EXPECT_EQ(readText(dir + "\\readme.txt"), "Read me.");
-    const LinkRead link = readLink(group + "\\" + app + ".lnk");
+    const ShellLink link = readLink(group + "\\" + app + ".lnk");
     ASSERT_TRUE(link.loaded) << group;
     EXPECT_EQ(link.target, dir + "\\app.exe");
     EXPECT_EQ(link.workingDir, dir);

@@ -13,6 +13,7 @@
 #include "platform/win32/win32_platform.h"
 #include "tests/windows/wizard/driver.h"
 #include "tests/windows/wizard/package.h"
+#include "tests/windows/wizard/setup_fixture.h"
 
 namespace kv::e2e {
 
@@ -20,9 +21,6 @@ std::string g_setup, g_player, g_marker, g_builder, g_unsow;
 
 namespace {
 
-const DWORD kStart = 60000;  // preparation included
-const DWORD kStep = 15000;
-const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // The player's picture controls.
 const int kBitmapControl = 1001, kGifControl = 1002, kAviControl = 1003;
@@ -208,35 +206,17 @@ bool screenReadable() {
     return false;
 }
 
-class SplashTest : public ::testing::Test {
+class SplashTest : public SetupTest {
 protected:
-    void SetUp() override {
-        setPlatform(&machine_);
-        CreateDirectoryA("C:\\kvsplash", nullptr);
-        name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root_ = "C:\\kvsplash\\" + name_;
-        pkg_.reset(new TestPackage(root_));
-    }
-    void TearDown() override {
-        if (HasFailure()) screenshot(name_ + "-failed");
-        setup_.kill();
-        closeFolderWindows();
-    }
+    SplashTest() : SetupTest("C:\\kvsplash") {}
 
+    // Advanced mode, the welcome and destination pages, one program.
     void app(const std::string& name) {
-        app_ = name;
-        SHDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstallKey + name).c_str());
-        SHDeleteKeyA(HKEY_LOCAL_MACHINE, ("Software\\Kestrova Tests\\" + name).c_str());
-        removeTree("C:\\Program Files\\Kestrova Tests\\" + name);
-        pkg_->standard(name);
+        SetupTest::app(name);
         pkg_->pages("10001000000");  // welcome and destination
         pkg_->set("MAINWINDOW", "BITMAP", "0");
         pkg_->set("MAINWINDOW", "ADVANCED", "1");
         pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
-    }
-    std::string defaultFolder() const { return "C:\\Program Files\\Kestrova Tests\\" + app_; }
-    std::string node(const std::string& relative) const {
-        return "Program Files\\Kestrova Tests\\" + app_ + "\\" + relative + "\\";
     }
     // A package made by the test, with the player and the uninstaller packed.
     void start() {
@@ -244,13 +224,6 @@ protected:
         pkg_->addLoose("unsow.exe", "MZ stand-in");
         ASSERT_TRUE(pkg_->write(g_setup));
         ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
-    }
-    bool waitWizard() {
-        wizard_ = waitTop(setup_.pid(), app_ + " - Kestrova", kStart, "#32770");
-        return wizard_ != nullptr;
-    }
-    bool waitTitle(const std::string& title) {
-        return waitUntil([&] { return pageTitle(wizard_) == title; }, kStep);
     }
     // Welcome, Destination, the installation: up to the Finish button.
     void installToFinish() {
@@ -261,17 +234,6 @@ protected:
         click(child(wizard_, 3));
         ASSERT_TRUE(waitUntil([&] { return text(child(wizard_, 1031)) == "Finish"; }, kStart));
     }
-    DWORD exitCode() {
-        DWORD code = 777;
-        EXPECT_TRUE(setup_.waitExit(kStep, &code)) << "setup.exe did not end";
-        return code;
-    }
-
-    Win32Platform machine_;
-    std::string name_, root_, app_;
-    std::unique_ptr<TestPackage> pkg_;
-    Program setup_;
-    HWND wizard_ = nullptr;
 };
 
 // --- before the installation -------------------------------------------------------------
@@ -294,25 +256,12 @@ TEST_F(SplashTest, BuiltPackageShowsTheGifWithItsSoundForTwoSecondsThenTheWizard
     pkg_->set("BUILD", "3", "Windows 2000 Style (Default)");
     pkg_->set("BUILD", "4", "0");
     // The builder's install folder: the engine, the player, the uninstaller.
-    const std::string install = root_ + "\\kestrova";
-    const std::string out = root_ + "\\out";
-    CreateDirectoryA(install.c_str(), nullptr);
-    CreateDirectoryA(out.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(g_setup.c_str(), (install + "\\setup.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA(g_player.c_str(), (install + "\\KestrovaMM.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA(g_unsow.c_str(), (install + "\\unsow.exe").c_str(), FALSE));
-    ASSERT_TRUE(pkg_->saveProject(root_ + "\\Built.psi"));
-    Program builder;
-    ASSERT_TRUE(builder.start(g_builder, root_,
-                              "--install-folder \"" + install + "\" --output-root \"" + out + "\" \"" + root_ +
-                                  "\\Built.psi\""));
-    DWORD code = 1;
-    ASSERT_TRUE(builder.waitExit(kStart, &code));
-    ASSERT_EQ(code, 0u);
-    const std::string package = out + "\\Built Setup";
-    ASSERT_TRUE(exists(package + "\\file1.CAB"));
+    const std::string package =
+        buildPackage(g_builder, "Built", {{g_setup, "setup.exe"}, {g_player, "KestrovaMM.exe"}, {g_unsow, "unsow.exe"}});
+    ASSERT_FALSE(package.empty());
+    ASSERT_TRUE(exists(package + "file1.CAB"));
 
-    ASSERT_TRUE(setup_.start(package + "\\setup.exe", package));
+    ASSERT_TRUE(setup_.start(package + "setup.exe", package));
     HWND splash = waitPlayer(app_, kStart);
     ASSERT_NE(splash, nullptr);
     const DWORD shown = GetTickCount();

@@ -1,6 +1,8 @@
 #include "tests/windows/wizard/driver.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -381,6 +383,48 @@ std::string solidBitmap(int width, int height, COLORREF colour) {
     bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
     for (int y = 0; y < height; ++y) bytes += row;
     return bytes;
+}
+
+ShellLink readLink(const std::string& path) {
+    ShellLink l;
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return l;
+    IPersistFile* file = nullptr;
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
+            char buf[MAX_PATH * 2];
+            l.loaded = true;
+            buf[0] = 0;
+            link->GetPath(buf, sizeof buf, nullptr, SLGP_RAWPATH);
+            l.target = buf;
+            buf[0] = 0;
+            link->GetArguments(buf, sizeof buf);
+            l.arguments = buf;
+            buf[0] = 0;
+            link->GetWorkingDirectory(buf, sizeof buf);
+            l.workingDir = buf;
+            link->GetShowCmd(&l.show);
+        }
+        file->Release();
+    }
+    link->Release();
+    return l;
+}
+
+std::string registryValue(HKEY root, const std::string& key, const char* name) {
+    HKEY h;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return "<no key>";
+    char buf[1024];
+    DWORD size = sizeof buf - 1, type = 0;
+    LONG rc = RegQueryValueExA(h, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS) return "<no value>";
+    buf[size < sizeof buf ? size : sizeof buf - 1] = '\0';
+    return buf;
 }
 
 }  // namespace kv::e2e

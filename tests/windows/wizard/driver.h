@@ -114,4 +114,19 @@ void screenshot(const std::string& name);
 // The bytes of a 24-bit BMP file of `width` x `height` in one colour.
 std::string solidBitmap(int width, int height, COLORREF colour);
 
+// --- the machine read back ---------------------------------------------------------
+
+// A shell link read through the shell's link interface (COM initialised by
+// the caller); `loaded` is false when the file is missing or no link.
+struct ShellLink {
+    bool loaded = false;
+    std::string target, arguments, workingDir;
+    int show = 0;
+};
+ShellLink readLink(const std::string& path);
+
+// A string value: "<no key>" when the key cannot be opened, "<no value>"
+// when the value is missing.
+std::string registryValue(HKEY root, const std::string& key, const char* name);
+
 }  // namespace kv::e2e

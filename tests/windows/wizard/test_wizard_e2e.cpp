@@ -21,6 +21,7 @@
 #include "tests/windows/unpack_folders.h"
 #include "tests/windows/wizard/driver.h"
 #include "tests/windows/wizard/package.h"
+#include "tests/windows/wizard/setup_fixture.h"
 
 namespace kv::e2e {
 
@@ -33,21 +34,7 @@ std::string g_languages;  // the stock language files' folder
 
 namespace {
 
-const DWORD kStart = 60000;  // preparation included
-const DWORD kStep = 15000;
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-std::string regValue(HKEY root, const std::string& key, const char* name) {
-    HKEY h;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return "<no key>";
-    char buf[1024];
-    DWORD size = sizeof buf - 1, type = 0;
-    LONG rc = RegQueryValueExA(h, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-    RegCloseKey(h);
-    if (rc != ERROR_SUCCESS) return "<no value>";
-    buf[size < sizeof buf ? size : sizeof buf - 1] = '\0';
-    return buf;
-}
 
 std::string iniValue(const std::string& file, const char* section, const char* key) {
     char buf[1024];
@@ -63,98 +50,33 @@ std::string newUnpackFolderWith(const std::vector<std::string>& before, const st
     return std::string();
 }
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public SetupTest {
 protected:
-    void SetUp() override {
-        setPlatform(&machine_);
-        CreateDirectoryA("C:\\kvwiz", nullptr);
-        name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        pkg_.reset(new TestPackage("C:\\kvwiz\\" + name_));
-    }
-    void TearDown() override {
-        if (HasFailure()) screenshot(name_ + "-failed");
-        setup_.kill();
-        closeFolderWindows();
-    }
-
-    // An application name of the test's own, and nothing of an earlier run.
-    void app(const std::string& name) {
-        app_ = name;
-        SHDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstallKey + name).c_str());
-        SHDeleteKeyA(HKEY_LOCAL_MACHINE, ("Software\\Kestrova Tests\\" + name).c_str());
-        removeTree("C:\\Program Files\\Kestrova Tests\\" + name);
-        removeTree(machine_.specialFolder(2) + "\\" + name);
-        pkg_->standard(name);
-    }
-    std::string defaultFolder() const { return "C:\\Program Files\\Kestrova Tests\\" + app_; }
-    // A file entry's node path below the default install folder.
-    std::string node(const std::string& relative) const {
-        return "Program Files\\Kestrova Tests\\" + app_ + "\\" + relative + "\\";
-    }
+    WizardTest() : SetupTest("C:\\kvwiz") {}
 
     void start(unsigned diskSize = 0) {
         ASSERT_TRUE(pkg_->write(g_setup, diskSize));
         ASSERT_TRUE(setup_.start(pkg_->folder() + "\\setup.exe", pkg_->folder()));
     }
-    bool waitWizard() {
-        wizard_ = waitTop(setup_.pid(), app_ + " - Kestrova", kStart, "#32770");
-        return wizard_ != nullptr;
-    }
     HWND button(int id) const { return child(wizard_, id); }
     HWND item(int id) const { return child(shownPage(wizard_), id); }
     std::string itemText(int id) const { return text(item(id)); }
-    bool waitTitle(const std::string& title) {
-        return waitUntil([&] { return pageTitle(wizard_) == title; }, kStep);
-    }
     void next() { click(button(3)); }
     void back() { click(button(4)); }
     // The program's own message box (captioned with its name).
     HWND waitMessage() { return waitTop(setup_.pid(), "setup", kStep, "#32770"); }
-    DWORD exitCode() {
-        DWORD code = 777;
-        EXPECT_TRUE(setup_.waitExit(kStep, &code)) << "setup.exe did not end";
-        return code;
-    }
     // Waits for the installation to finish: Cancel becomes Finish.
     bool waitComplete(const std::string& finish = "Finish") {
         return waitUntil([&] { return text(button(1031)) == finish; }, kStart);
     }
 
-    // The test's own folder, which holds the project a test builds.
-    std::string root() const { return "C:\\kvwiz\\" + name_; }
-    // Saves the package's project as <root>\<project>.psi and builds it with
-    // kestrova-build from an install folder that holds `engine` (as
-    // `engineName`) and the uninstaller; `environment` is set for the builder
-    // only. Returns the package folder "<root>\out\<project> Setup\", empty
-    // (a failure added) when the build did not succeed.
+    // The package built by kestrova-build from an install folder that holds
+    // `engine` (as `engineName`) and the uninstaller.
     std::string buildPackage(const std::string& project, const std::string& engine, const char* engineName,
                              const std::vector<std::pair<const char*, std::string>>& environment = {}) {
-        const std::string install = root() + "\\kestrova", out = root() + "\\out";
-        const std::string psi = root() + "\\" + project + ".psi";
-        for (const std::string& f : {install, out}) CreateDirectoryA(f.c_str(), nullptr);
-        if (!CopyFileA(engine.c_str(), (install + "\\" + engineName).c_str(), FALSE) ||
-            !CopyFileA(g_unsow.c_str(), (install + "\\unsow.exe").c_str(), FALSE) || !pkg_->saveProject(psi)) {
-            ADD_FAILURE() << "cannot lay out the builder's install folder or the project";
-            return std::string();
-        }
-        for (const auto& e : environment) SetEnvironmentVariableA(e.first, e.second.c_str());
-        Program builder;
-        const bool started = builder.start(
-            g_builder, root(), "--install-folder \"" + install + "\" --output-root \"" + out + "\" \"" + psi + "\"");
-        for (const auto& e : environment) SetEnvironmentVariableA(e.first, nullptr);
-        DWORD code = 1;
-        if (!started || !builder.waitExit(kStart, &code) || code != 0) {
-            ADD_FAILURE() << "kestrova-build " << (started ? "ended with " + std::to_string(code) : "did not start");
-            return std::string();
-        }
-        return out + "\\" + project + " Setup\\";
+        return SetupTest::buildPackage(g_builder, project, {{engine, engineName}, {g_unsow, "unsow.exe"}},
+                                       environment);
     }
-
-    Win32Platform machine_;
-    std::string name_, app_;
-    std::unique_ptr<TestPackage> pkg_;
-    Program setup_;
-    HWND wizard_ = nullptr;
 };
 
 // --- the whole way with the built-in English texts -----------------------------
@@ -327,11 +249,11 @@ TEST_F(WizardTest, ClickThroughEveryPageInstallsWhatWasChosen) {
     const std::string log = target + "\\install.log";
     EXPECT_EQ(iniValue(log, "LOG", "0"), target + "\\app.exe");
     EXPECT_EQ(iniValue(log, "UNINSTALL", "PATH"), std::string(kUninstallKey) + "Wizard Flow");
-    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "DisplayName"), "Wizard Flow");
+    EXPECT_EQ(registryValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "DisplayName"), "Wizard Flow");
     const std::string appKey = "Software\\Kestrova Tests\\Wizard Flow";
-    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "PATH"), target);
-    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "NAME"), "Ada Lovelace");
-    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey, "COMPANY"), "Analytical Engines");
+    EXPECT_EQ(registryValue(HKEY_LOCAL_MACHINE, appKey, "PATH"), target);
+    EXPECT_EQ(registryValue(HKEY_LOCAL_MACHINE, appKey, "NAME"), "Ada Lovelace");
+    EXPECT_EQ(registryValue(HKEY_LOCAL_MACHINE, appKey, "COMPANY"), "Analytical Engines");
     const std::string programs = machine_.specialFolder(2);
     EXPECT_TRUE(exists(programs + "\\Flow Group\\Flow App.lnk")) << programs;
     EXPECT_FALSE(exists(programs + "\\Wizard Flow"));
@@ -380,13 +302,13 @@ TEST_F(WizardTest, PackageBuiltByKestrovaBuildInstallsWithTheWideEngine) {
 
     EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), readBytes(g_marker));
     EXPECT_EQ(readBytes(defaultFolder() + "\\Docs\\manual.txt"), "the manual\r\n");
-    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root() + "\\Built.psi"));
+    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root_ + "\\Built.psi"));
     const std::string log = defaultFolder() + "\\install.log";
     EXPECT_EQ(iniValue(log, "LOG", "0"), defaultFolder() + "\\app.exe");
     EXPECT_EQ(iniValue(log, "LOG", "1"), defaultFolder() + "\\Docs\\manual.txt");
     // The real uninstaller went into the system folder.
     EXPECT_EQ(readBytes(machine_.systemFolder() + "\\unsow.exe"), readBytes(g_unsow));
-    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "UninstallString"),
+    EXPECT_EQ(registryValue(HKEY_LOCAL_MACHINE, kUninstallKey + app_, "UninstallString"),
               machine_.systemFolder() + "\\unsow.exe \"" + defaultFolder() + "\\\\install.log\"");
 }
 
@@ -1048,7 +970,7 @@ TEST_F(WizardTest, TwoDiscCdRomPackageAsksForTheSecondDiscAndInstalls) {
     pkg_->set("BUILD", "1", "CD-ROM");
     pkg_->set("BUILD", "4", "1");
     pkg_->set("BUILD", "5", "0");
-    const std::string drive = root() + "\\drive";
+    const std::string drive = root_ + "\\drive";
     CreateDirectoryA(drive.c_str(), nullptr);
 
     // A disc that holds setup's files and about half the cabinets' data.
@@ -1107,7 +1029,7 @@ TEST_F(WizardTest, TwoDiscCdRomPackageAsksForTheSecondDiscAndInstalls) {
     EXPECT_EQ(readBytes(defaultFolder() + "\\app.exe"), readBytes(g_marker));
     EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\big.dat") == big);
     EXPECT_TRUE(readBytes(defaultFolder() + "\\Data\\more.dat") == more);
-    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root() + "\\Discs.psi"));
+    EXPECT_EQ(readBytes(defaultFolder() + "\\data.tag"), readBytes(root_ + "\\Discs.psi"));
 }
 
 // "Custom" media of 200,000-byte disks for a package larger than the first
@@ -1179,7 +1101,7 @@ TEST_F(WizardTest, TheDiscsWelcomeScreenShowsItsDesignAndStartsSetup) {
     app("Wizard Welcome");
     pkg_->pages("10000001000");
     pkg_->addEntry("app.exe", readBytes(g_marker), node("app.exe"));
-    const std::string art = root() + "\\art", install = root() + "\\kestrova";
+    const std::string art = root_ + "\\art", install = root_ + "\\kestrova";
     for (const std::string& f : {art, install}) CreateDirectoryA(f.c_str(), nullptr);
     // A banner of a colour nothing else on the screen has.
     const COLORREF banner = RGB(201, 31, 163);
