@@ -22,22 +22,13 @@
 #include "common/cab/cab_reader.h"
 #include "common/cab/cab_writer.h"
 #include "platform/sandbox/sandbox_platform.h"
+#include "tests/native/xorshift.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Rng {
-    uint64_t s;
-    explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    uint32_t below(uint32_t n) { return static_cast<uint32_t>(next() % n); }
-};
+using Rng = kv::test::XorShift;
 
 // Text: words from a fixed synthetic vocabulary with a skewed frequency,
 // sentences and lines, some of them source-code-like.

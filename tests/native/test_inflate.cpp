@@ -12,23 +12,14 @@
 #include <vector>
 
 #include "common/cab/inflate.h"
+#include "tests/native/xorshift.h"
 
 namespace kv::cab {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Rng {
-    uint64_t s;
-    explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 99) {}
-    uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return static_cast<uint32_t>(s >> 16);
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-};
+using Rng = kv::test::XorShift;
 
 // Data of several shapes: noise, words, long runs, a skewed alphabet, and a
 // mix with repeats from far back (to use long distances).

@@ -62,6 +62,14 @@ protected:
                     {{"app.exe", "C:\\src\\app.exe"}, {"notes.txt", "C:\\src\\notes.txt"}, {"unsow.exe", "C:\\src\\unsow.exe"}});
     }
 
+    // The package found, its unpacking folder made and its cabinets unpacked:
+    // where the compact engine's window starts its steps.
+    void unpacked() {
+        ASSERT_EQ(startUp(rec_, ui_), StartResult::Ok);
+        ASSERT_TRUE(makeUnpackFolder(rec_));
+        ASSERT_EQ(unpackPackage(rec_, ui_), UnpackError::None);
+    }
+
     std::vector<std::string> opened() {
         std::vector<std::string> out;
         for (const auto& l : sandbox().launches())
@@ -137,9 +145,7 @@ TEST_F(WrenletTest, RequirementsThatStopTheCompactEngine) {
 
 TEST_F(WrenletTest, TimersRunTheStepsInOrder) {
     package();
-    ASSERT_EQ(startUp(rec_, ui_), StartResult::Ok);
-    ASSERT_TRUE(makeUnpackFolder(rec_));
-    ASSERT_EQ(unpackPackage(rec_, ui_), UnpackError::None);
+    ASSERT_NO_FATAL_FAILURE(unpacked());
     CompactInstall run(rec_, ui_);
 
     ASSERT_TRUE(run.open());
@@ -202,9 +208,7 @@ TEST_F(WrenletTest, WithoutRegFilesNothingIsOpenedHidden) {
         std::string data = readFile("C:\\pkg\\data.tag");
         data.erase(data.find("[REGFILES]"));
         writeFile("C:\\pkg\\data.tag", data + regfiles);
-        ASSERT_EQ(startUp(rec_, ui_), StartResult::Ok);
-        ASSERT_TRUE(makeUnpackFolder(rec_));
-        ASSERT_EQ(unpackPackage(rec_, ui_), UnpackError::None);
+        ASSERT_NO_FATAL_FAILURE(unpacked());
         std::size_t before = sandbox().launches().size();
         CompactInstall run(rec_, ui_);
         ASSERT_TRUE(run.open());
@@ -221,9 +225,7 @@ TEST_F(WrenletTest, WithoutRegFilesNothingIsOpenedHidden) {
 // leaves, apart from the environment variable and the VERSION value.
 TEST_F(WrenletTest, SameMachineAsTheFullEngineApartFromWhatItLeavesOut) {
     package();
-    ASSERT_EQ(startUp(rec_, ui_), StartResult::Ok);
-    ASSERT_TRUE(makeUnpackFolder(rec_));
-    ASSERT_EQ(unpackPackage(rec_, ui_), UnpackError::None);
+    ASSERT_NO_FATAL_FAILURE(unpacked());
     {
         CompactInstall run(rec_, ui_);
         ASSERT_TRUE(run.open());
