@@ -10,6 +10,7 @@
 
 #include "tests/windows/unpack_folders.h"
 #include "tests/windows/wizard/driver.h"
+#include "tests/windows/wizard/package.h"
 
 #include <cstdio>
 #include <string>
@@ -42,24 +43,11 @@ std::string windowsFolder() {
     return buf;
 }
 
-bool exists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 void writeText(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-}
-
-std::string readText(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -123,27 +111,11 @@ bool keyExists(HKEY root, const std::string& key) {
 }
 
 using Link = kv::e2e::ShellLink;
+using kv::e2e::exists;
 using kv::e2e::readLink;
-
-void removeTree(const std::string& folder) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string n = fd.cFileName;
-            if (n == "." || n == "..") continue;
-            std::string p = folder + "\\" + n;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(p);
-            } else {
-                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(p.c_str());
-            }
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
+using kv::e2e::removeTree;
+// A missing file reads as "<missing>".
+const auto& readText = kv::e2e::readBytes;
 
 using kv::e2e::tempFolder;
 using kv::e2e::unpackFolders;
