@@ -120,32 +120,6 @@ std::string wav() {
     return out + pcm;
 }
 
-// A 24-bit bitmap of w x h in one colour (0xRRGGBB).
-std::string bitmap(int w, int h, uint32_t rgb) {
-    const int stride = (w * 3 + 3) & ~3;
-    std::string row;
-    for (int x = 0; x < w; ++x) {
-        row += static_cast<char>(rgb & 0xFF);
-        row += static_cast<char>((rgb >> 8) & 0xFF);
-        row += static_cast<char>((rgb >> 16) & 0xFF);
-    }
-    row.resize(stride, '\0');
-    std::string pixels;
-    for (int y = 0; y < h; ++y) pixels += row;
-    BITMAPFILEHEADER fh = {};
-    BITMAPINFOHEADER ih = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof ih;
-    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
-    ih.biSize = sizeof ih;
-    ih.biWidth = w;
-    ih.biHeight = h;
-    ih.biPlanes = 1;
-    ih.biBitCount = 24;
-    return std::string(reinterpret_cast<char*>(&fh), sizeof fh) + std::string(reinterpret_cast<char*>(&ih), sizeof ih) +
-           pixels;
-}
-
 // --- the player's window --------------------------------------------------------------
 
 struct Found {
@@ -300,7 +274,7 @@ TEST_F(SplashTest, BuiltPackageShowsTheGifWithItsSoundForTwoSecondsThenTheWizard
 
 TEST_F(SplashTest, CancelClosesTheSplashAndSetupGoesOn) {
     app("Splash Cancel");
-    pkg_->addLoose("logo.bmp", bitmap(200, 120, 0x30A050));
+    pkg_->addLoose("logo.bmp", solidBitmap(200, 120, RGB(0x30, 0xA0, 0x50)));
     pkg_->set("SPLASH", "1", "1");
     pkg_->set("SPLASH", "2", "1");
     pkg_->set("SPLASH", "11", "D:\\art\\logo.bmp");
@@ -361,7 +335,7 @@ TEST_F(SplashTest, MissingPictureShowsTheWindowWithoutIt) {
 
 TEST_F(SplashTest, FinishShowsTheAfterWindowBeforeStartingTheProgram) {
     app("Splash After");
-    pkg_->addLoose("thanks.bmp", bitmap(180, 90, 0xE0C020));
+    pkg_->addLoose("thanks.bmp", solidBitmap(180, 90, RGB(0xE0, 0xC0, 0x20)));
     pkg_->set("SPLASH", "1", "0");  // no window before
     pkg_->set("SPLASH", "6", "1");
     pkg_->set("SPLASH", "7", "1");
