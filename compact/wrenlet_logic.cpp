@@ -39,6 +39,8 @@ install::InstallOptions installOptions() {
     o.fetchDownloads = false;
     o.openProgramGroup = true;
     o.moveUnpacked = true;
+    // No complete page to offer the Finish commands on: they run at the end.
+    o.finishCommandsAtEnd = true;
     return o;
 }
 

@@ -19,6 +19,9 @@ enum class RegRoot { LocalMachine, CurrentUser };
 
 enum class ShowMode { Normal, Minimized, Maximized, Hidden };
 
+// The kind of a registry value, as far as the suite writes values.
+enum class RegType { Missing, String, ExpandString, Number, Other };
+
 struct DirEntry {
     std::string name;  // bare name, never "." or ".."
     bool isDirectory = false;
@@ -136,6 +139,12 @@ public:
                                uint32_t& value) = 0;
     virtual bool regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
                                 uint32_t value) = 0;  // creates the key as needed
+    // An expandable string value (REG_EXPAND_SZ), which regRead reads too.
+    virtual bool regWriteExpandString(RegRoot root, const std::string& key, const std::string& name,
+                                      const std::string& value) = 0;  // creates the key as needed
+    virtual RegType regValueType(RegRoot root, const std::string& key, const std::string& name) = 0;
+    // Deletes `key` with every value and subkey below it.
+    virtual bool regDeleteTree(RegRoot root, const std::string& key) = 0;
 
     // --- processes and shell --------------------------------------------
     // Starts a command line; when `wait`, waits and stores the exit code.
@@ -148,6 +157,9 @@ public:
     // Sets a persistent environment variable for the machine or the user.
     virtual bool setEnvironmentVariable(bool forMachine, const std::string& name,
                                         const std::string& value) = 0;
+    // Tells the shell that file associations changed, so that icons and
+    // open commands of documents follow at once.
+    virtual void notifyAssociationsChanged() = 0;
 
     // --- system facts ---------------------------------------------------
     virtual bool osVersion(OsVersion& out) = 0;

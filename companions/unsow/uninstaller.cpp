@@ -19,6 +19,8 @@ using str::lower;
 using str::trim;
 
 const std::string kUninstallRoot = regkey::uninstallKey("");
+// Where the setup registers file associations, under HKEY_LOCAL_MACHINE.
+const std::string kClassesKey = "Software\\Classes\\";
 
 bool readWhole(const std::string& path, std::string& text) {
     FILE* f = platform().openFile(path, "rb");
@@ -192,6 +194,22 @@ bool readLog(const std::string& logPath, LogContents& out) {
         if (n >= ini.size()) ini.resize(n + 1);
         return &ini[n];
     };
+    // [REGVALUE], [REGKEY], [ASSOC] fields "<NAME><n>", by number.
+    std::vector<RegValueRecord> values;
+    std::vector<RegKeyRecord> keys;
+    std::vector<AssocRecord> assocs;
+    auto numbered = [](const std::string& key, std::string& field) -> long {
+        std::size_t d = key.find_first_of("0123456789");
+        if (d == 0 || d == std::string::npos || key.size() - d > 4 ||
+            key.find_first_not_of("0123456789", d) != std::string::npos)
+            return -1;
+        field = key.substr(0, d);
+        return std::stol(key.substr(d));
+    };
+    auto slot = [](auto& list, long n) -> auto& {
+        if (static_cast<std::size_t>(n) >= list.size()) list.resize(static_cast<std::size_t>(n) + 1);
+        return list[static_cast<std::size_t>(n)];
+    };
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
         std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
@@ -242,8 +260,39 @@ bool readLog(const std::string& logPath, LogContents& out) {
         } else if (is(section, installlog::kRegistry) && is(key, installlog::kPath)) {
             out.appKey = value;
             any = true;
+        } else if (section == "regvalue" || section == "regkey" || section == "assoc") {
+            std::string field;
+            const long n = numbered(key, field);
+            if (n < 0) continue;
+            if (section == "regvalue") {
+                RegValueRecord& r = slot(values, n);
+                if (field == "root") r.root = value;
+                else if (field == "key") r.key = value;
+                else if (field == "name") r.name = value;
+                else if (field == "type") r.type = value;
+                else if (field == "data") r.data = value;
+            } else if (section == "regkey") {
+                RegKeyRecord& r = slot(keys, n);
+                if (field == "root") r.root = value;
+                else if (field == "key") r.key = value;
+                else if (field == "tree") r.wholeTree = value == "1";
+            } else {
+                AssocRecord& r = slot(assocs, n);
+                if (field == "ext") r.extension = value;
+                else if (field == "class") r.typeName = value;
+                else if (field == "command") r.command = value;
+                else if (field == "previous") r.previous = value;
+                else if (field == "newext") r.newExtension = value == "1";
+                else if (field == "newclass") r.newType = value == "1";
+            }
         }
     }
+    for (const auto& r : values)
+        if (!r.key.empty()) out.regValues.push_back(r), any = true;
+    for (const auto& r : keys)
+        if (!r.key.empty()) out.regKeys.push_back(r), any = true;
+    for (const auto& r : assocs)
+        if (!r.extension.empty() && !r.typeName.empty() && !r.command.empty()) out.associations.push_back(r), any = true;
     for (const auto& r : ini)
         if (!r.file.empty() && !r.section.empty() && !r.key.empty()) {
             out.ini.push_back(r);
@@ -389,6 +438,109 @@ public:
         }
     }
 
+    // The file associations that still open with the installed program; an
+    // extension that named another document type before gets it back.
+    void associations() {
+        Platform& os = platform();
+        bool changed = false;
+        for (const auto& a : log_.associations) {
+            const std::string item = "association " + a.extension;
+            if (a.extension.size() < 2 || a.extension[0] != '.' || !plainKeyPart(a.extension) ||
+                !plainKeyPart(a.typeName)) {
+                refuse(item);
+                continue;
+            }
+            const std::string extKey = kClassesKey + a.extension;
+            const std::string typeKey = kClassesKey + a.typeName;
+            std::string command;
+            if (!os.regRead(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "", command) ||
+                command != a.command) {
+                // Another program took the type over since: it is theirs now.
+                report_.kept.push_back(item);
+                continue;
+            }
+            if (a.newType) {
+                os.regDeleteTree(RegRoot::LocalMachine, typeKey);
+            } else {
+                os.regDeleteValue(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "");
+                for (const char* sub : {"\\shell\\open\\command", "\\shell\\open", "\\shell"})
+                    os.regDeleteEmptyKey(RegRoot::LocalMachine, typeKey + sub);
+            }
+            std::string named;
+            if (os.regRead(RegRoot::LocalMachine, extKey, "", named) && named == a.typeName) {
+                if (!a.previous.empty()) os.regWrite(RegRoot::LocalMachine, extKey, "", a.previous);
+                else os.regDeleteValue(RegRoot::LocalMachine, extKey, "");
+            }
+            if (a.newExtension) os.regDeleteEmptyKey(RegRoot::LocalMachine, extKey);
+            changed = true;
+            std::string left;
+            if (os.regRead(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "", left) &&
+                left == a.command) {
+                report_.remaining.push_back(item);
+                complete_ = false;
+            } else {
+                report_.removed.push_back(item);
+            }
+        }
+        if (changed) os.notifyAssociationsChanged();
+    }
+
+    // The project's own values, each while it still holds what the setup
+    // wrote; a value the user has changed since is the user's.
+    void projectValues() {
+        Platform& os = platform();
+        for (const auto& v : log_.regValues) {
+            const std::string item = v.root + "\\" + v.key + " " + v.name;
+            RegRoot root;
+            if (!rootOf(v.root, root) || !plainKey(v.key)) {
+                refuse(item);
+                continue;
+            }
+            const RegType type = os.regValueType(root, v.key, v.name);
+            if (type == RegType::Missing) continue;
+            if (!holdsWhatWasWritten(root, v, type)) {
+                report_.kept.push_back(item);
+                continue;
+            }
+            os.regDeleteValue(root, v.key, v.name);
+            if (os.regValueType(root, v.key, v.name) != RegType::Missing) {
+                report_.remaining.push_back(item);
+                complete_ = false;
+            } else {
+                report_.removed.push_back(item);
+            }
+        }
+    }
+
+    // The keys the setup created, deepest first: each when it is empty, or
+    // whole when the project asked so (never a key of fewer than two levels).
+    void projectKeys() {
+        Platform& os = platform();
+        std::vector<RegKeyRecord> keys;
+        for (const auto& k : log_.regKeys) {
+            RegRoot root;
+            if (!rootOf(k.root, root) || !plainKey(k.key)) {
+                refuse(k.root + "\\" + k.key);
+                continue;
+            }
+            keys.push_back(k);
+        }
+        std::stable_sort(keys.begin(), keys.end(), [](const RegKeyRecord& a, const RegKeyRecord& b) {
+            return depth(a.key) > depth(b.key);
+        });
+        for (const auto& k : keys) {
+            RegRoot root;
+            rootOf(k.root, root);
+            const std::string item = k.root + "\\" + k.key;
+            std::vector<std::string> subkeys;
+            if (!os.regSubkeys(root, k.key, subkeys)) continue;  // gone already
+            const bool gone = k.wholeTree && depth(k.key) >= 1 ? os.regDeleteTree(root, k.key)
+                                                               : os.regDeleteEmptyKey(root, k.key);
+            if (gone) report_.removed.push_back(item);
+            else report_.kept.push_back(item);
+        }
+    }
+
     // The log stays while something it names is still there, and so does the
     // uninstall entry that leads to it, so that the uninstaller can run again.
     void logAndEntry() {
@@ -436,6 +588,39 @@ public:
     }
 
 private:
+    static bool rootOf(const std::string& name, RegRoot& root) {
+        if (name == "HKLM") root = RegRoot::LocalMachine;
+        else if (name == "HKCU") root = RegRoot::CurrentUser;
+        else return false;
+        return true;
+    }
+
+    // One key name: no backslash, no control characters, not empty.
+    static bool plainKeyPart(const std::string& s) {
+        if (trim(s).empty()) return false;
+        for (char c : s)
+            if (c == '\\' || static_cast<unsigned char>(c) < 32) return false;
+        return true;
+    }
+
+    static bool plainKey(const std::string& key) {
+        for (const auto& part : splitParts(key))
+            if (!plainKeyPart(part)) return false;
+        return true;
+    }
+
+    static bool holdsWhatWasWritten(RegRoot root, const RegValueRecord& v, RegType type) {
+        Platform& os = platform();
+        if (v.type == "DWORD") {
+            uint32_t n = 0;
+            return type == RegType::Number && os.regReadNumber(root, v.key, v.name, n) &&
+                   std::to_string(n) == v.data;
+        }
+        const RegType wanted = v.type == "Expandable String" ? RegType::ExpandString : RegType::String;
+        std::string now;
+        return type == wanted && os.regRead(root, v.key, v.name, now) && now == v.data;
+    }
+
     // The install folder whose files are the application's: the log's own
     // folder for a current log; for an older one (which lay beside the first
     // file, wherever that was) the folder the application's key records.
@@ -526,6 +711,10 @@ Result uninstall(const std::string& logPathRaw, Report& report) {
     removal.files();
     removal.iniKeys();
     removal.sharedFiles();
+    // The project's keys may lie below the application's key: they go first.
+    removal.associations();
+    removal.projectValues();
+    removal.projectKeys();
     removal.registry();
     removal.logAndEntry();
     removal.folders();

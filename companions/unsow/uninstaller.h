@@ -1,6 +1,8 @@
 // The uninstaller's logic: reads an install.log and removes what the setup
 // created, and nothing else. Files first, then the INI keys, the shared files
-// whose system-wide count drops to 0, the registry values the setup wrote, the
+// whose system-wide count drops to 0, the registry values the setup wrote
+// (the application's key; then the file associations, the project's values
+// while they still hold what the setup wrote, and the keys it created), the
 // log itself, then the folders that are empty by then, deepest first; the
 // uninstall entry last, so that a run that leaves something can be repeated.
 // Folders of the system and of the user's shell are never removed, even when
@@ -28,6 +30,19 @@ struct IniRecord {
     bool createdFile = false;
 };
 
+// [REGVALUE], [REGKEY] and [ASSOC] records of the install log.
+struct RegValueRecord {
+    std::string root, key, name, type, data;
+};
+struct RegKeyRecord {
+    std::string root, key;
+    bool wholeTree = false;
+};
+struct AssocRecord {
+    std::string extension, typeName, command, previous;
+    bool newExtension = false, newType = false;
+};
+
 struct LogContents {
     std::vector<std::string> placed;      // [LOG] values, in file order
     std::vector<std::string> folders;     // [DIR] values, in file order
@@ -37,6 +52,9 @@ struct LogContents {
     std::string uninstallKey;             // [UNINSTALL] PATH
     int format = 1;                       // [UNINSTALL] FORMAT; 1 when missing
     std::string appKey;                   // [REGISTRY] PATH
+    std::vector<RegValueRecord> regValues;  // [REGVALUE], records with a KEY
+    std::vector<RegKeyRecord> regKeys;      // [REGKEY], records with a KEY
+    std::vector<AssocRecord> associations;  // [ASSOC], records with EXT, CLASS and COMMAND
 };
 
 

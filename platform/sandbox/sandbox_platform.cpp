@@ -510,6 +510,10 @@ bool SandboxPlatform::saveRegistry() {
 // string read finds it missing, as Windows does for a value of another type.
 const char kNumberMark = '\x02';
 
+// An expandable string is kept behind this one; regRead reads it as Windows
+// reads both kinds of string.
+const char kExpandMark = '\x03';
+
 bool SandboxPlatform::regRead(RegRoot root, const std::string& key, const std::string& name,
                               std::string& value) {
     auto k = reg_.find(lower(regId(root, key)));
@@ -518,7 +522,39 @@ bool SandboxPlatform::regRead(RegRoot root, const std::string& key, const std::s
     if (v == k->second.end() || (!v->second.value.empty() && v->second.value[0] == kNumberMark))
         return false;
     value = v->second.value;
+    if (!value.empty() && value[0] == kExpandMark) value.erase(0, 1);
     return true;
+}
+
+bool SandboxPlatform::regWriteExpandString(RegRoot root, const std::string& key, const std::string& name,
+                                           const std::string& value) {
+    return regWrite(root, key, name, std::string(1, kExpandMark) + value);
+}
+
+RegType SandboxPlatform::regValueType(RegRoot root, const std::string& key, const std::string& name) {
+    auto k = reg_.find(lower(regId(root, key)));
+    if (k == reg_.end()) return RegType::Missing;
+    auto v = k->second.find(lower(name));
+    if (v == k->second.end()) return RegType::Missing;
+    const std::string& s = v->second.value;
+    if (!s.empty() && s[0] == kNumberMark) return RegType::Number;
+    if (!s.empty() && s[0] == kExpandMark) return RegType::ExpandString;
+    return RegType::String;
+}
+
+bool SandboxPlatform::regDeleteTree(RegRoot root, const std::string& key) {
+    const std::string lid = lower(regId(root, key));
+    if (!reg_.count(lid)) return false;
+    const std::string prefix = lid + "\\";
+    for (auto it = reg_.begin(); it != reg_.end();) {
+        if (it->first == lid || it->first.compare(0, prefix.size(), prefix) == 0) {
+            regKeyNames_.erase(it->first);
+            it = reg_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return saveRegistry();
 }
 
 bool SandboxPlatform::regReadNumber(RegRoot root, const std::string& key, const std::string& name,

@@ -40,6 +40,7 @@ public:
     };
     const std::vector<Launch>& launches() const { return launches_; }
     bool restartRequested() const { return restart_; }
+    int associationNotices() const { return associationNotices_; }
     const std::string& root() const { return root_; }
     // The text a shell link or URL shortcut was saved as (empty when none).
     std::string readLinkFile(const std::string& path) const;
@@ -88,6 +89,10 @@ public:
                        uint32_t& value) override;
     bool regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
                         uint32_t value) override;
+    bool regWriteExpandString(RegRoot root, const std::string& key, const std::string& name,
+                              const std::string& value) override;
+    RegType regValueType(RegRoot root, const std::string& key, const std::string& name) override;
+    bool regDeleteTree(RegRoot root, const std::string& key) override;
 
     bool startProcess(const std::string& commandLine, const std::string& workingDir, ShowMode show,
                       bool wait, uint32_t* exitCode) override;
@@ -97,6 +102,7 @@ public:
     bool createUrlShortcut(const std::string& path, const std::string& url) override;
     bool setEnvironmentVariable(bool forMachine, const std::string& name,
                                 const std::string& value) override;
+    void notifyAssociationsChanged() override { ++associationNotices_; }
 
     bool osVersion(OsVersion& out) override;
     int screenWidth() override { return screenW_; }
@@ -137,6 +143,7 @@ private:
     uint32_t processExit_ = 0;
     std::vector<Launch> launches_;
     bool restart_ = false;
+    int associationNotices_ = 0;
     unsigned tempCounter_ = 0;
 };
 

@@ -372,17 +372,57 @@ bool Win32Platform::regRead(RegRoot root, const std::string& key, const std::str
     return ok;
 }
 
-bool Win32Platform::regWrite(RegRoot root, const std::string& key, const std::string& name,
-                             const std::string& value) {
+namespace {
+bool writeString(RegRoot root, const std::string& key, const std::string& name, const std::string& value,
+                 DWORD type) {
     HKEY h;
     if (RegCreateKeyExA(rootKey(root), keyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS)
         return false;
-    LONG rc = RegSetValueExA(h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    LONG rc = RegSetValueExA(h, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
                              static_cast<DWORD>(value.size() + 1));
     RegCloseKey(h);
     return rc == ERROR_SUCCESS;
 }
+}  // namespace
+
+bool Win32Platform::regWrite(RegRoot root, const std::string& key, const std::string& name,
+                             const std::string& value) {
+    return writeString(root, key, name, value, REG_SZ);
+}
+
+bool Win32Platform::regWriteExpandString(RegRoot root, const std::string& key, const std::string& name,
+                                         const std::string& value) {
+    return writeString(root, key, name, value, REG_EXPAND_SZ);
+}
+
+RegType Win32Platform::regValueType(RegRoot root, const std::string& key, const std::string& name) {
+    HKEY h;
+    if (RegOpenKeyExA(rootKey(root), keyPath(key).c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS)
+        return RegType::Missing;
+    DWORD type = 0;
+    LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, nullptr, nullptr);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS) return RegType::Missing;
+    switch (type) {
+        case REG_SZ: return RegType::String;
+        case REG_EXPAND_SZ: return RegType::ExpandString;
+        case REG_DWORD: return RegType::Number;
+        default: return RegType::Other;
+    }
+}
+
+bool Win32Platform::regDeleteTree(RegRoot root, const std::string& key) {
+    const std::string path = keyPath(key);
+    if (path.empty()) return false;
+    // Subkeys first: the NT family's RegDeleteKey refuses a key that has any.
+    std::vector<std::string> subkeys;
+    if (!regSubkeys(root, key, subkeys)) return false;
+    for (const auto& sub : subkeys) regDeleteTree(root, path + "\\" + sub);
+    return RegDeleteKeyA(rootKey(root), path.c_str()) == ERROR_SUCCESS;
+}
+
+void Win32Platform::notifyAssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
 
 bool Win32Platform::regReadNumber(RegRoot root, const std::string& key, const std::string& name,
                                   uint32_t& value) {

@@ -54,6 +54,11 @@ public:
                        uint32_t& value) override;
     bool regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
                         uint32_t value) override;
+    bool regWriteExpandString(RegRoot root, const std::string& key, const std::string& name,
+                              const std::string& value) override;
+    RegType regValueType(RegRoot root, const std::string& key, const std::string& name) override;
+    bool regDeleteTree(RegRoot root, const std::string& key) override;
+    void notifyAssociationsChanged() override;
 
     bool startProcess(const std::string& commandLine, const std::string& workingDir, ShowMode show,
                       bool wait, uint32_t* exitCode) override;

@@ -24,6 +24,9 @@ void InstallLog::reset() {
     newDirCounter_ = 0;
     sharedCounter_ = 0;
     iniCounter_ = 0;
+    regValueCounter_ = 0;
+    regKeyCounter_ = 0;
+    assocCounter_ = 0;
     installed_.clear();
     folders_.clear();
     earlierShared_.clear();
@@ -89,6 +92,33 @@ void InstallLog::recordIniEntry(const std::string& file, const std::string& sect
     write(installlog::kIni, installlog::kIniSection + n, section);
     write(installlog::kIni, installlog::kIniKey + n, key);
     if (createdFile) write(installlog::kIni, installlog::kIniNewFile + n, "1");
+}
+
+void InstallLog::recordRegValue(const std::string& root, const std::string& key, const std::string& name,
+                                const std::string& type, const std::string& data) {
+    const std::string n = std::to_string(regValueCounter_++);
+    write("REGVALUE", "ROOT" + n, root);
+    write("REGVALUE", "KEY" + n, key);
+    write("REGVALUE", "NAME" + n, name);
+    write("REGVALUE", "TYPE" + n, type);
+    write("REGVALUE", "DATA" + n, data);
+}
+
+void InstallLog::recordRegKey(const std::string& root, const std::string& key, bool wholeTree) {
+    const std::string n = std::to_string(regKeyCounter_++);
+    write("REGKEY", "ROOT" + n, root);
+    write("REGKEY", "KEY" + n, key);
+    if (wholeTree) write("REGKEY", "TREE" + n, "1");
+}
+
+void InstallLog::recordAssociation(const Association& a) {
+    const std::string n = std::to_string(assocCounter_++);
+    write("ASSOC", "EXT" + n, a.extension);
+    write("ASSOC", "CLASS" + n, a.typeName);
+    write("ASSOC", "COMMAND" + n, a.command);
+    if (!a.previous.empty()) write("ASSOC", "PREVIOUS" + n, a.previous);
+    if (a.newExtension) write("ASSOC", "NEWEXT" + n, "1");
+    if (a.newType) write("ASSOC", "NEWCLASS" + n, "1");
 }
 
 bool InstallLog::folderRecorded(const std::string& folderWithBackslash) const {

@@ -13,6 +13,15 @@
 //            (SharedDLLs) this installation raised
 //   [INI]    FILE<n>, SECTION<n>, KEY<n>: one key written into an INI file,
 //            and NEWFILE<n>=1 when the setup created that file
+//   [REGVALUE] ROOT<n>, KEY<n>, NAME<n>, TYPE<n>, DATA<n>: one registry value
+//            written, with the data as written (HKLM or HKCU; String,
+//            Expandable String or DWORD, a DWORD's data in decimal)
+//   [REGKEY] ROOT<n>, KEY<n>: a registry key that did not exist before the
+//            setup made it; TREE<n>=1 when it goes even when not empty
+//   [ASSOC]  EXT<n>, CLASS<n>, COMMAND<n>: a file association, its open
+//            command as written; PREVIOUS<n> the document type the extension
+//            named before; NEWEXT<n>=1 / NEWCLASS<n>=1 when the setup made
+//            the extension's or the type's key under Software\Classes
 //   [UNINSTALL] FORMAT=2 marks a log of this kind; an older log has none.
 #pragma once
 
@@ -59,6 +68,16 @@ public:
     void recordIniEntry(const std::string& file, const std::string& section, const std::string& key,
                         bool createdFile);
 
+    // Registry values, created keys and associations (see above).
+    void recordRegValue(const std::string& root, const std::string& key, const std::string& name,
+                        const std::string& type, const std::string& data);
+    void recordRegKey(const std::string& root, const std::string& key, bool wholeTree);
+    struct Association {
+        std::string extension, typeName, command, previous;
+        bool newExtension = false, newType = false;
+    };
+    void recordAssociation(const Association& a);
+
     // Any other key of the log ([UNINSTALL], [CAMINHO], [RTYPE], [REGISTRY]).
     bool write(const std::string& section, const std::string& key, const std::string& value);
 
@@ -79,6 +98,9 @@ private:
     int newDirCounter_ = 0;
     int sharedCounter_ = 0;
     int iniCounter_ = 0;
+    int regValueCounter_ = 0;
+    int regKeyCounter_ = 0;
+    int assocCounter_ = 0;
     std::vector<std::string> earlierShared_;
     std::vector<std::string> installed_;
     std::vector<std::string> folders_;

@@ -20,6 +20,7 @@ enum class Stage {
     IniEntries,
     RegFiles,        // the compact engine's opened files
     AppKey,          // the application's registry key
+    SystemChanges,   // registry values, file associations, commands after the copy
     Done,            // completion flag 100
 };
 

@@ -33,6 +33,7 @@ Stage stageOf(Phase p) {
         case Phase::IniEntries: return Stage::IniEntries;
         case Phase::RegFiles: return Stage::RegFiles;
         case Phase::AppKey: return Stage::AppKey;
+        case Phase::RegValues: return Stage::SystemChanges;
         default: return Stage::Done;
     }
 }
@@ -51,6 +52,7 @@ std::string Installation::resolve(const std::string& text, int* groupCode) const
 
 void Installation::open() {
     log_.reset();
+    commandFailed_ = false;
     downloads_.clear();
     entries_.clear();
     internetCount_ = 0;
@@ -67,7 +69,9 @@ void Installation::enter(Phase p) {
     phase_ = p;
     cursor_ = 0;
     if (p == Phase::Done) completion_ = kCompletionDone;
-    if (p != Phase::Start && p != Phase::ReadEntries) ui_.stage(stageOf(p));
+    // The registry values, associations and commands are one stage.
+    if (p != Phase::Start && p != Phase::ReadEntries && p != Phase::Associations && p != Phase::Commands)
+        ui_.stage(stageOf(p));
 }
 
 bool Installation::step() {
@@ -135,6 +139,19 @@ bool Installation::step() {
             return true;
         case Phase::AppKey:
             writeAppKey();
+            enter(Phase::RegValues);
+            return true;
+        case Phase::RegValues:
+            writeRegistryValues();
+            enter(Phase::Associations);
+            return true;
+        case Phase::Associations:
+            registerAssociations();
+            enter(Phase::Commands);
+            return true;
+        case Phase::Commands:
+            runCommands(false);
+            if (options_.finishCommandsAtEnd) runCommands(true);
             enter(Phase::Done);
             return false;
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/project.h"
+#include "platform/platform.h"
 #include "setup/core/install_log.h"
 #include "setup/core/install_ui.h"
 #include "setup/core/startup.h"
@@ -45,6 +46,11 @@ struct InstallOptions {
                                    // copying it when nothing needs it afterwards;
                                    // for an engine that reads nothing else from
                                    // the unpacking folder once the files are placed
+    // The [ACTIONS] commands meant for Finish run at the end of the
+    // installation, right after those meant for after the copy: an engine
+    // without a complete page to offer them on (compact, silent).
+    bool finishCommandsAtEnd = false;
+    bool silentCommandsOnly = false;  // only the commands flagged for the silent engine
 };
 
 struct Download {
@@ -83,6 +89,9 @@ enum class Phase {
     IniEntries,
     RegFiles,
     AppKey,
+    RegValues,     // [REGVALUES]
+    Associations,  // [EXTENSIONS]
+    Commands,      // [ACTIONS] meant for after the copy
     Done,
 };
 
@@ -139,6 +148,24 @@ public:
     void writeIniEntries();
     void openRegFiles();
     void writeAppKey();
+    void writeRegistryValues();
+    void registerAssociations();
+    // Starts the commands of one moment (After Copy, or On Finish).
+    void runCommands(bool onFinish);
+
+    // The commands meant for Finish that this engine runs (the complete
+    // page offers each as a ticked check box); empty in a preview.
+    std::vector<project::Action> finishCommands() const;
+    // Starts one command: its program resolved (a node path or a target
+    // path), its arguments' specifiers replaced, hidden or shown, waited for
+    // when it asks. False when it could not be started, or when it was
+    // waited for and ended with an exit code other than 0.
+    bool runCommand(const project::Action& a);
+    // A command that was waited for failed (the silent engine's exit code).
+    bool commandFailed() const { return commandFailed_; }
+    // Directory specifiers replaced in a text that holds a "<"; any other
+    // text as it stands (a registry key's words are not group words).
+    std::string resolveSpecifiers(const std::string& text) const;
 
     // The path resolver on the current install folder; the group code it
     // reports is returned through `groupCode` when given.
@@ -160,6 +187,10 @@ private:
     bool placeFile(const InstallEntry& e, bool failIfExists);
     // Raises the system's SharedDLLs count of a Shared DLLs file and logs it.
     void countSharedUse(const std::string& path, bool existedBefore);
+    // Creates `key` level by level, recording each level that did not exist
+    // (the last one as a whole tree when `wholeTree`). False when it could
+    // not be made.
+    bool createRegKey(RegRoot root, const std::string& rootName, const std::string& key, bool wholeTree);
 
     StartupRecord& rec_;
     InstallUi& ui_;
@@ -178,6 +209,7 @@ private:
     std::vector<InstallEntry> entries_;
     std::vector<Download> downloads_;
     InstallLog log_;
+    bool commandFailed_ = false;
 };
 
 }  // namespace kv::install

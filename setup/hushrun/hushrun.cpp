@@ -43,6 +43,8 @@ HushrunExit runSilent(InstallUi* observer, Fetcher* fetcher) {
     options.fetchDownloads = fetcher != nullptr;
     options.openProgramGroup = false;
     options.moveUnpacked = true;
+    options.finishCommandsAtEnd = true;
+    options.silentCommandsOnly = true;
     Installation inst(rec, ui, options);
     inst.open();
     inst.run();
@@ -56,7 +58,8 @@ HushrunExit runSilent(InstallUi* observer, Fetcher* fetcher) {
         inst.downloadsDone();
         inst.run();
     }
-    return skipped ? HushrunExit::DownloadsSkipped : HushrunExit::Installed;
+    if (skipped) return HushrunExit::DownloadsSkipped;
+    return inst.commandFailed() ? HushrunExit::CommandFailed : HushrunExit::Installed;
 }
 
 }  // namespace kv::install

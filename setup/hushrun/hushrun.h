@@ -14,6 +14,8 @@ enum class HushrunExit {
     RequirementNotMet = 3,  // the platform requirement (the one that stops the wizard too)
     UnpackFailed = 4,    // a cabinet is missing, damaged, or the next disk is not there
     DownloadsSkipped = 5,  // installed, but a file named by web address could not be fetched
+    CommandFailed = 6,     // installed, but a command the project waits for did not start or
+                           // ended with an exit code other than 0
 };
 
 // Fetches one queued internet entry into its folder, the way the download

@@ -184,7 +184,8 @@ TEST_F(CopyTest, WholeInstallationLogLineForLine) {
                                                          "Copying program files...", "Copying Shared DLLs..."}));
     EXPECT_EQ(ui_.stages, (std::vector<Stage>{Stage::Folders, Stage::Files, Stage::Environment,
                                               Stage::Uninstaller, Stage::Shortcuts, Stage::UninstallEntry,
-                                              Stage::DataFile, Stage::IniEntries, Stage::AppKey, Stage::Done}));
+                                              Stage::DataFile, Stage::IniEntries, Stage::AppKey, Stage::SystemChanges,
+                                              Stage::Done}));
 }
 
 TEST_F(CopyTest, DllRuleReusesTheSlotAndTheUninstallerLeavesAGap) {
