@@ -40,6 +40,7 @@ set(KV_ENGINE_CORE_SOURCES
   ${KV_ROOT}/setup/core/startup.cpp
   ${KV_ROOT}/setup/core/unpack.cpp
   ${KV_ROOT}/setup/core/installation.cpp
+  ${KV_ROOT}/setup/core/system_changes.cpp
   ${KV_ROOT}/setup/prepare/preparation.cpp
 )
 

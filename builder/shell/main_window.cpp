@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "builder/pages/content_pages.h"
+#include "builder/pages/system_pages.h"
 #include "builder/pages/build_settings_page.h"
 #include "builder/pages/dialog_boxes_page.h"
 #include "builder/pages/general_page.h"
@@ -164,6 +165,7 @@ void CMainWindow::createPages() {
                                          : p.templateId == IDD_PAGE_ODBC           ? pages::createOdbcPage()
                                          : p.templateId == IDD_PAGE_UPDATE         ? pages::createUpdatePage(project_)
                                                                                    : pages::createContentPage(p.templateId, project_);
+        if (!page) page = pages::createSystemChangesPage(p.templateId, project_);
         if (!page) page.reset(new CPlaceholderPage(p.templateId, p.kind));
         host_.add(*page);
         pages_.emplace_back(p.kind, std::move(page));

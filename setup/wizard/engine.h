@@ -30,6 +30,10 @@ struct Engine {
     install::Selection selection;
     bool readmeTick = false;
     bool runTick = false;
+    // The project's commands meant for Finish, each a check box on the
+    // complete page, ticked at first.
+    std::vector<project::Action> finishCommands;
+    std::vector<bool> finishTicks;
 
     // Reads the wizard's part of the setup data once start-up has loaded it.
     void loadWizardData();

@@ -22,6 +22,8 @@ public:
     int completion() const { return inst_ ? inst_->completion() : 0; }
     // The wizard holds the work while it asks whether to cancel.
     void pause(bool paused) { paused_ = paused; }
+    // The installation, for the commands Finish starts (null before it opens).
+    install::Installation* installation() { return inst_.get(); }
 
 protected:
     bool onInit() override;

@@ -121,10 +121,42 @@ bool CComplete::onInit() {
         showItem(IDC_COMPLETE_RUN, true);
         e.runTick = true;
     }
+    addCommandBoxes();
     return true;
 }
 
+// One ticked box per command of the project meant for Finish, below the two
+// fixed ones, named by the program and its arguments. The page has room for
+// kMaxCommandBoxes; commands past them run without a box to untick.
+void CComplete::addCommandBoxes() {
+    Engine& e = engine();
+    e.finishTicks.assign(e.finishCommands.size(), true);
+    HWND run = item(IDC_COMPLETE_RUN);
+    RECT r = {118, 92, 323, 102};
+    MapDialogRect(hwnd(), &r);
+    RECT unit = {0, 0, 0, 16};
+    MapDialogRect(hwnd(), &unit);
+    for (std::size_t i = 0; i < e.finishCommands.size() && i < kMaxCommandBoxes; ++i) {
+        const project::Action& a = e.finishCommands[i];
+        std::string caption = path::fileName(project::dropTrailingBackslash(a.program));
+        if (!a.arguments.empty()) caption += " " + a.arguments;
+        const int y = r.top + static_cast<int>(i) * unit.bottom;
+        HWND box = CreateWindowExA(0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+                                   r.left, y, r.right - r.left, r.bottom - r.top, hwnd(),
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_COMPLETE_COMMAND0 + i)),
+                                   GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(box, WM_SETFONT, SendMessageA(run, WM_GETFONT, 0, 0), TRUE);
+        SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+    }
+}
+
 bool CComplete::onButtonClicked(int id) {
+    Engine& e = engine();
+    const int command = id - IDC_COMPLETE_COMMAND0;
+    if (command >= 0 && static_cast<std::size_t>(command) < e.finishTicks.size()) {
+        e.finishTicks[static_cast<std::size_t>(command)] = isChecked(id);
+        return true;
+    }
     if (id == IDC_COMPLETE_README) engine().readmeTick = isChecked(IDC_COMPLETE_README);
     else if (id == IDC_COMPLETE_RUN) engine().runTick = isChecked(IDC_COMPLETE_RUN);
     else return false;

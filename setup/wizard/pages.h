@@ -154,10 +154,14 @@ private:
 class CComplete : public CPicturePage {
 public:
     CComplete() : CPicturePage(IDD_COMPLETE) {}
+    static constexpr std::size_t kMaxCommandBoxes = 5;
 
 protected:
     bool onInit() override;
     bool onButtonClicked(int id) override;
+
+private:
+    void addCommandBoxes();
 };
 
 }  // namespace kv::setup

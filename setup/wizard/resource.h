@@ -71,6 +71,9 @@
 // Setup Complete (111)
 #define IDC_COMPLETE_README 1013
 #define IDC_COMPLETE_RUN 1014
+// The complete page's boxes of the project's Finish commands: this id and the
+// next ones, made when the page opens.
+#define IDC_COMPLETE_COMMAND0 1400
 // Preparing window (132)
 #define IDC_PREPARE_TEXT 1004
 #define IDC_PREPARE_BAR 1009

@@ -214,6 +214,10 @@ void CWizard::finish() {
         show(false);
         prepare::runSplashPlayer(e.rec.unpackFolder, after, hwnd());
     }
+    // The project's commands that stayed ticked, before a restart can end everything.
+    if (install::Installation* inst = installPage_ ? installPage_->installation() : nullptr)
+        for (std::size_t i = 0; i < e.finishCommands.size(); ++i)
+            if (i >= e.finishTicks.size() || e.finishTicks[i]) inst->runCommand(e.finishCommands[i]);
     const wizard::FinishPlan plan =
         wizard::finishPlan(e.dialog, e.readmeTick, e.runTick, e.rec.installFolder(), e.readmeName(),
                            e.appInfo.executable);
@@ -256,6 +260,7 @@ void CWizard::onTimer(UINT_PTR id) {
     if (id != kCompletionTimer || !installPage_ || installPage_->completion() != install::kCompletionDone) return;
     stopTimer(kCompletionTimer);
     installPage_->deactivate();
+    if (install::Installation* inst = installPage_->installation()) engine().finishCommands = inst->finishCommands();
     complete_.reset(new CComplete);
     if (complete_->create(hwnd())) complete_->activate();
     completed_ = true;

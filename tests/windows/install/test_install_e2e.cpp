@@ -4,6 +4,7 @@
 // by the unsow.exe the setup copied into the system folder.
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -409,6 +410,78 @@ TEST_F(InstallE2E, LinuxAuthoredPackageInstallsWithItsShortcuts) {
     EXPECT_EQ(run("\"" + systemFolder() + "\\unsow.exe\" /S \"" + dir + "\\install.log\"", "C:\\"), 0);
     EXPECT_FALSE(exists(desktopLink));
     EXPECT_FALSE(exists(dir + "\\de\\strings.txt"));
+}
+
+// A project's registry values, file association and commands: written,
+// registered with the shell and run by the silent engine (only the commands
+// meant for it), then taken back by unsow.exe, leaving the registry as before.
+TEST_F(InstallE2E, RegistryValuesAssociationAndCommandsComeAndGo) {
+    const std::string src = root_ + "\\src\\";
+    EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + "app.exe").c_str(), FALSE));
+    const std::string ext = ".kv" + tag_;
+    const std::string type = "KvCore" + tag_ + ".Document";
+    const std::string appKey = "Software\\" + company_ + "\\" + app_;
+    const std::string companyKey = "Software\\" + company_;
+    const std::string ran = root_ + "\\ran.txt", notRun = root_ + "\\not-run.txt";
+    const std::string node = "Program Files\\" + company_ + "\\" + app_ + "\\";
+    auto machineState = [&] {
+        return std::vector<bool>{keyExists(HKEY_LOCAL_MACHINE, companyKey), keyExists(HKEY_CURRENT_USER, companyKey),
+                                 keyExists(HKEY_CLASSES_ROOT, ext), keyExists(HKEY_CLASSES_ROOT, type)};
+    };
+    const std::vector<bool> before = machineState();
+    ASSERT_EQ(before, (std::vector<bool>{false, false, false, false}));
+
+    const std::string psi =
+        "[APPINFO]\r\n1=" + app_ + "\r\n3=1.0\r\n4=" + company_ + "\r\n5=<Program Files>\\" + company_ + "\\" +
+        app_ + "\r\nLanguage=English\r\n"
+        "[Program Files]\r\n3=Always Overwrite\r\n4=No\r\n"
+        "[FILES]\r\nTOTAL=1\r\nPR0=app.exe\r\nPA0=" + src + "app.exe\r\nON0=" + node + "app.exe\\\r\n"
+        "[REGVALUES]\r\nTOTAL=3\r\n"
+        "R0=HKLM\r\nK0=" + appKey + "\\Settings\r\nN0=Home\r\nT0=String\r\nD0=<Install Dir>\\data\r\nX0=0\r\n"
+        "R1=HKCU\r\nK1=" + appKey + "\r\nN1=Cache\r\nT1=Expandable String\r\nD1=%TEMP%\\kv\r\nX1=1\r\n"
+        "R2=HKLM\r\nK2=" + appKey + "\\Settings\r\nN2=Level\r\nT2=DWORD\r\nD2=0x10\r\nX2=0\r\n"
+        "[EXTENSIONS]\r\nTOTAL=1\r\nE0=" + ext + "\r\nT0=" + type + "\r\nD0=Kv document\r\nF0=" + node +
+        "app.exe\\\r\nI0=0\r\n"
+        "[ACTIONS]\r\nTOTAL=2\r\n"
+        "P0=<Shared DLLs>\\cmd.exe\r\nA0=/c echo ran>\"" + ran + "\"\r\nW0=After Copy\r\nS0=1\r\nH0=1\r\nQ0=1\r\n"
+        "P1=<Shared DLLs>\\cmd.exe\r\nA1=/c echo ran>\"" + notRun + "\"\r\nW1=On Finish\r\nS1=1\r\nH1=1\r\nQ1=0\r\n"
+        "[SYSTEM]\r\n1=0\r\n5=Disabled\r\n6=Disabled\r\n7=All Platforms\r\n"
+        "[BUILD]\r\n1=Package\r\n3=Silent Install\r\n4=0\r\n";
+    const std::string pkg = buildProject("changes", psi);
+    ASSERT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 0);
+
+    const std::string dir = installFolder();
+    EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey + "\\Settings", "Home"), dir + "\\data");
+    EXPECT_EQ(regNumber(HKEY_LOCAL_MACHINE, appKey + "\\Settings", "Level"), 16);
+    EXPECT_EQ(regValue(HKEY_CURRENT_USER, appKey, "Cache"), "<not a string>");  // an expandable one
+    EXPECT_EQ(regValue(HKEY_CLASSES_ROOT, ext, ""), type);
+    EXPECT_EQ(regValue(HKEY_CLASSES_ROOT, type + "\\shell\\open\\command", ""), "\"" + dir + "\\app.exe\" \"%1\"");
+    // The shell opens such a document with the installed program.
+    const std::string doc = root_ + "\\letter" + ext;
+    writeText(doc, "dear reader");
+    char found[MAX_PATH] = "";
+    EXPECT_GT(reinterpret_cast<INT_PTR>(FindExecutableA(doc.c_str(), nullptr, found)), 32);
+    EXPECT_EQ(std::string(found), dir + "\\app.exe");
+    // The command meant for the silent engine ran (and was waited for); the
+    // other one did not.
+    EXPECT_EQ(readText(ran), "ran\r\n");
+    EXPECT_FALSE(exists(notRun));
+
+    const std::string uninstall = regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "UninstallString");
+    ASSERT_EQ(run(uninstall + " /S", "C:\\"), 0);
+    EXPECT_EQ(machineState(), before);
+    EXPECT_FALSE(exists(dir));
+    found[0] = '\0';
+    EXPECT_LE(reinterpret_cast<INT_PTR>(FindExecutableA(doc.c_str(), nullptr, found)), 32) << found;
+
+    // A command the project waits for that fails: installed, exit code 6.
+    std::string failing = psi;
+    failing.replace(failing.find("/c echo ran>"), 12, "/c exit 3 & rem ");
+    const std::string pkg2 = buildProject("failing", failing);
+    EXPECT_EQ(run("\"" + pkg2 + "\\setup.exe\"", pkg2), 6);
+    EXPECT_TRUE(exists(dir + "\\app.exe"));
+    ASSERT_EQ(run(regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "UninstallString") + " /S", "C:\\"), 0);
+    EXPECT_EQ(machineState(), before);
 }
 
 TEST_F(InstallE2E, ExitCodesOfTheSilentEngine) {

@@ -1,0 +1,52 @@
+// Ids of the registry (175), file extensions (288) and custom actions (271)
+// pages.
+#pragma once
+
+#define IDD_REGISTRY_PAGE 175
+#define IDD_ACTIONS_PAGE 271
+#define IDD_EXTENSIONS_PAGE 288
+
+// Registry page.
+#define IDC_REG_LIST 1300
+#define IDC_REG_ROOT_LABEL 1301
+#define IDC_REG_ROOT 1302
+#define IDC_REG_TYPE_LABEL 1303
+#define IDC_REG_TYPE 1304
+#define IDC_REG_KEY_LABEL 1305
+#define IDC_REG_KEY 1306
+#define IDC_REG_NAME_LABEL 1307
+#define IDC_REG_NAME 1308
+#define IDC_REG_DATA_LABEL 1309
+#define IDC_REG_DATA 1310
+#define IDC_REG_WHOLE_KEY 1311
+#define IDC_REG_ADD 1312
+#define IDC_REG_DELETE 1313
+
+// File extensions page.
+#define IDC_EXT_LIST 1320
+#define IDC_EXT_EXTENSION_LABEL 1321
+#define IDC_EXT_EXTENSION 1322
+#define IDC_EXT_TYPE_LABEL 1323
+#define IDC_EXT_TYPE 1324
+#define IDC_EXT_DESCRIPTION_LABEL 1325
+#define IDC_EXT_DESCRIPTION 1326
+#define IDC_EXT_PROGRAM_LABEL 1327
+#define IDC_EXT_PROGRAM 1328
+#define IDC_EXT_ICON_LABEL 1329
+#define IDC_EXT_ICON 1330
+#define IDC_EXT_ADD 1331
+#define IDC_EXT_DELETE 1332
+
+// Custom actions page.
+#define IDC_ACT_LIST 1340
+#define IDC_ACT_PROGRAM_LABEL 1341
+#define IDC_ACT_PROGRAM 1342
+#define IDC_ACT_ARGUMENTS_LABEL 1343
+#define IDC_ACT_ARGUMENTS 1344
+#define IDC_ACT_WHEN_LABEL 1345
+#define IDC_ACT_WHEN 1346
+#define IDC_ACT_WAIT 1347
+#define IDC_ACT_HIDDEN 1348
+#define IDC_ACT_SILENT 1349
+#define IDC_ACT_ADD 1350
+#define IDC_ACT_DELETE 1351
