@@ -229,8 +229,8 @@ bool CActionsPage::onInit() {
     captions(hwnd(), kActionCaptions);
     HWND list = item(IDC_ACT_LIST);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    addColumns(hwnd(), list, {{pick("Program", "Programa"), 110}, {pick("Arguments", "Argumentos"), 60},
-                              {pick("Run", "Rodar"), 45}, {pick("Wait", "Esperar"), 30}, {pick("Hidden", "Oculto"), 30},
+    addColumns(hwnd(), list, {{pick("Program", "Programa"), 104}, {pick("Arguments", "Argumentos"), 60},
+                              {pick("Run", "Rodar"), 45}, {pick("Wait", "Esperar"), 30}, {pick("Hidden", "Oculto"), 36},
                               {pick("Silent", "Silenciosa"), 30}});
     fillSpecifiers(item(IDC_ACT_ARGUMENTS));
     fillCombo(item(IDC_ACT_WHEN), {project::kWhenAfterCopy, project::kWhenOnFinish});

@@ -145,7 +145,7 @@ TEST_F(SystemPagesWine, RegistryPageAddsRefusesDeletesAndSaves) {
     type(r, IDC_REG_DATA, "%TEMP%");
     press(r, IDC_REG_ADD);
     ASSERT_EQ(listViewCount(list), 3);
-    picture("builder-registry-page.bmp");
+    picture("builder-registry-page");
     ListView_SetItemState(list, 2, LVIS_SELECTED, LVIS_SELECTED);
     press(r, IDC_REG_DELETE);
     EXPECT_EQ(listViewCount(list), 2);
@@ -172,7 +172,7 @@ TEST_F(SystemPagesWine, FileExtensionsPageOffersTheProjectFiles) {
     press(e, IDC_EXT_ADD);
     EXPECT_TRUE(boxes_.take().empty());
     ASSERT_EQ(listViewCount(GetDlgItem(e, IDC_EXT_LIST)), 1);
-    picture("builder-extensions-page.bmp");
+    picture("builder-extensions-page");
     ASSERT_EQ(p_.extensions.entries.size(), 1u);
     const project::Extension& x = p_.extensions.entries[0];
     EXPECT_EQ(x.dotted() + "|" + x.typeName + "|" + x.file + "|" + x.icon,
@@ -197,7 +197,7 @@ TEST_F(SystemPagesWine, CustomActionsPageTakesProjectFilesAndSpecifierPaths) {
     press(a, IDC_ACT_ADD);
     EXPECT_TRUE(boxes_.take().empty());
     ASSERT_EQ(listViewCount(GetDlgItem(a, IDC_ACT_LIST)), 2);
-    picture("builder-actions-page.bmp");
+    picture("builder-actions-page");
 
     profile::Document d;
     project::saveProjectTo(d, p_);
