@@ -25,8 +25,14 @@ class RecordingMachine : public Win32Platform {
 public:
     int restarts = 0;
     std::vector<std::string> opened;
+    std::vector<std::string> started;
     bool restartSystem() override {
         ++restarts;
+        return true;
+    }
+    bool startProcess(const std::string& commandLine, const std::string&, ShowMode, bool, uint32_t* exitCode) override {
+        started.push_back(commandLine);
+        if (exitCode) *exitCode = 0;
         return true;
     }
     bool shellOpen(const std::string& path, const std::string&, const std::string&, ShowMode) override {
@@ -128,6 +134,36 @@ TEST_F(FinishTest, RunTickAndCompleteSixStartTheProgram) {
     pkg_->set("DIALOG", "COMPLETE6", "1");
     run([&](HWND wizard) { click(child(wizard, 1031)); });
     EXPECT_EQ(machine_.openedFiles(), (std::vector<std::string>{installed("app.exe"), installed("app.exe")}));
+}
+
+// The project's commands: the one meant for after the copy runs during the
+// installation; each one meant for Finish is a ticked box on the complete
+// page, and Finish starts those still ticked.
+TEST_F(FinishTest, FinishCommandsAreTickedBoxesAndRunWhenTicked) {
+    pkg_->set("ACTIONS", "TOTAL", "3");
+    const std::string rows[3][3] = {{"<Install Dir>\\app.exe", "/after", "After Copy"},
+                                    {"Program Files\\Kestrova Tests\\" + app_ + "\\app.exe\\", "/first", "On Finish"},
+                                    {"<Windows Directory>\\notepad.exe", "/second", "On Finish"}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        pkg_->set("ACTIONS", "P" + n, rows[i][0]);
+        pkg_->set("ACTIONS", "A" + n, rows[i][1]);
+        pkg_->set("ACTIONS", "W" + n, rows[i][2]);
+    }
+    std::vector<std::string> startedBeforeFinish, captions;
+    run([&](HWND wizard) {
+        HWND page = shownPage(wizard);
+        startedBeforeFinish = machine_.started;
+        for (int id : {1400, 1401, 1402})
+            if (HWND box = child(page, id)) captions.push_back(text(box) + (checked(box) ? " [x]" : " [ ]"));
+        click(child(page, 1401));  // the second one unticked
+        waitUntil([&] { return !checked(child(page, 1401)); }, kWait);
+        click(child(wizard, 1031));
+    });
+    EXPECT_EQ(startedBeforeFinish, std::vector<std::string>{"\"" + installed("app.exe") + "\" /after"});
+    EXPECT_EQ(captions, (std::vector<std::string>{"app.exe /first [x]", "notepad.exe /second [x]"}));
+    EXPECT_EQ(machine_.started, (std::vector<std::string>{"\"" + installed("app.exe") + "\" /after",
+                                                          "\"" + installed("app.exe") + "\" /first"}));
 }
 
 }  // namespace
