@@ -178,6 +178,13 @@ bool isPlainAbsolutePath(const std::string& raw) {
     return true;
 }
 
+// The record numbered n of a list read by number, made when first named.
+template <typename Record>
+Record& slot(std::vector<Record>& list, long n) {
+    if (static_cast<std::size_t>(n) >= list.size()) list.resize(static_cast<std::size_t>(n) + 1);
+    return list[static_cast<std::size_t>(n)];
+}
+
 bool readLog(const std::string& logPath, LogContents& out) {
     out = LogContents();
     std::string text;
@@ -205,10 +212,6 @@ bool readLog(const std::string& logPath, LogContents& out) {
             return -1;
         field = key.substr(0, d);
         return std::stol(key.substr(d));
-    };
-    auto slot = [](auto& list, long n) -> auto& {
-        if (static_cast<std::size_t>(n) >= list.size()) list.resize(static_cast<std::size_t>(n) + 1);
-        return list[static_cast<std::size_t>(n)];
     };
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
@@ -260,30 +263,32 @@ bool readLog(const std::string& logPath, LogContents& out) {
         } else if (is(section, installlog::kRegistry) && is(key, installlog::kPath)) {
             out.appKey = value;
             any = true;
-        } else if (section == "regvalue" || section == "regkey" || section == "assoc") {
+        } else if (is(section, installlog::kRegValue) || is(section, installlog::kRegKey) ||
+                   is(section, installlog::kAssoc)) {
+            using namespace installlog;
             std::string field;
             const long n = numbered(key, field);
             if (n < 0) continue;
-            if (section == "regvalue") {
+            if (is(section, kRegValue)) {
                 RegValueRecord& r = slot(values, n);
-                if (field == "root") r.root = value;
-                else if (field == "key") r.key = value;
-                else if (field == "name") r.name = value;
-                else if (field == "type") r.type = value;
-                else if (field == "data") r.data = value;
-            } else if (section == "regkey") {
+                if (is(field, kRoot)) r.root = value;
+                else if (is(field, kKey)) r.key = value;
+                else if (is(field, kName)) r.name = value;
+                else if (is(field, kType)) r.type = value;
+                else if (is(field, kData)) r.data = value;
+            } else if (is(section, kRegKey)) {
                 RegKeyRecord& r = slot(keys, n);
-                if (field == "root") r.root = value;
-                else if (field == "key") r.key = value;
-                else if (field == "tree") r.wholeTree = value == "1";
+                if (is(field, kRoot)) r.root = value;
+                else if (is(field, kKey)) r.key = value;
+                else if (is(field, kTree)) r.wholeTree = value == "1";
             } else {
                 AssocRecord& r = slot(assocs, n);
-                if (field == "ext") r.extension = value;
-                else if (field == "class") r.typeName = value;
-                else if (field == "command") r.command = value;
-                else if (field == "previous") r.previous = value;
-                else if (field == "newext") r.newExtension = value == "1";
-                else if (field == "newclass") r.newType = value == "1";
+                if (is(field, kExt)) r.extension = value;
+                else if (is(field, kClass)) r.typeName = value;
+                else if (is(field, kCommand)) r.command = value;
+                else if (is(field, kPrevious)) r.previous = value;
+                else if (is(field, kNewExt)) r.newExtension = value == "1";
+                else if (is(field, kNewClass)) r.newType = value == "1";
             }
         }
     }
@@ -516,19 +521,20 @@ public:
     // whole when the project asked so (never a key of fewer than two levels).
     void projectKeys() {
         Platform& os = platform();
-        std::vector<RegKeyRecord> keys;
+        std::vector<const RegKeyRecord*> keys;
         for (const auto& k : log_.regKeys) {
             RegRoot root;
             if (!rootOf(k.root, root) || !plainKey(k.key)) {
                 refuse(k.root + "\\" + k.key);
                 continue;
             }
-            keys.push_back(k);
+            keys.push_back(&k);
         }
-        std::stable_sort(keys.begin(), keys.end(), [](const RegKeyRecord& a, const RegKeyRecord& b) {
-            return depth(a.key) > depth(b.key);
+        std::stable_sort(keys.begin(), keys.end(), [](const RegKeyRecord* a, const RegKeyRecord* b) {
+            return depth(a->key) > depth(b->key);
         });
-        for (const auto& k : keys) {
+        for (const RegKeyRecord* p : keys) {
+            const RegKeyRecord& k = *p;
             RegRoot root;
             rootOf(k.root, root);
             const std::string item = k.root + "\\" + k.key;

@@ -96,29 +96,32 @@ void InstallLog::recordIniEntry(const std::string& file, const std::string& sect
 
 void InstallLog::recordRegValue(const std::string& root, const std::string& key, const std::string& name,
                                 const std::string& type, const std::string& data) {
+    using namespace installlog;
     const std::string n = std::to_string(regValueCounter_++);
-    write("REGVALUE", "ROOT" + n, root);
-    write("REGVALUE", "KEY" + n, key);
-    write("REGVALUE", "NAME" + n, name);
-    write("REGVALUE", "TYPE" + n, type);
-    write("REGVALUE", "DATA" + n, data);
+    write(kRegValue, kRoot + n, root);
+    write(kRegValue, kKey + n, key);
+    write(kRegValue, kName + n, name);
+    write(kRegValue, kType + n, type);
+    write(kRegValue, kData + n, data);
 }
 
 void InstallLog::recordRegKey(const std::string& root, const std::string& key, bool wholeTree) {
+    using namespace installlog;
     const std::string n = std::to_string(regKeyCounter_++);
-    write("REGKEY", "ROOT" + n, root);
-    write("REGKEY", "KEY" + n, key);
-    if (wholeTree) write("REGKEY", "TREE" + n, "1");
+    write(kRegKey, kRoot + n, root);
+    write(kRegKey, kKey + n, key);
+    if (wholeTree) write(kRegKey, kTree + n, "1");
 }
 
 void InstallLog::recordAssociation(const Association& a) {
+    using namespace installlog;
     const std::string n = std::to_string(assocCounter_++);
-    write("ASSOC", "EXT" + n, a.extension);
-    write("ASSOC", "CLASS" + n, a.typeName);
-    write("ASSOC", "COMMAND" + n, a.command);
-    if (!a.previous.empty()) write("ASSOC", "PREVIOUS" + n, a.previous);
-    if (a.newExtension) write("ASSOC", "NEWEXT" + n, "1");
-    if (a.newType) write("ASSOC", "NEWCLASS" + n, "1");
+    write(kAssoc, kExt + n, a.extension);
+    write(kAssoc, kClass + n, a.typeName);
+    write(kAssoc, kCommand + n, a.command);
+    if (!a.previous.empty()) write(kAssoc, kPrevious + n, a.previous);
+    if (a.newExtension) write(kAssoc, kNewExt + n, "1");
+    if (a.newType) write(kAssoc, kNewClass + n, "1");
 }
 
 bool InstallLog::folderRecorded(const std::string& folderWithBackslash) const {

@@ -7,6 +7,7 @@
 #include "companions/unsow/uninstaller.h"
 #include "install_fixture.h"
 #include "setup/core/installation.h"
+#include "setup/core/unpack.h"
 #include "setup/hushrun/hushrun.h"
 
 namespace kv::test {
@@ -27,7 +28,8 @@ protected:
         platform().regCreateKey(RegRoot::CurrentUser, "Software");
     }
 
-    // The package with the given extra sections, unpacked in the temporary folder.
+    // The package's setup data with the given extra sections; install()
+    // unpacks its files.
     void package(const std::string& extra, bool preview = false) {
         writeFile("C:\\pkg\\data.tag",
                   std::string(preview ? "[APPINFO]\r\nPreview=YES\r\n" : "[APPINFO]\r\n") + "1=Hello\r\n3=1.0\r\n4=Acme\r\n5=<Program Files>\\Acme\\Hello\r\n"
@@ -35,7 +37,6 @@ protected:
                   "[FILES]\r\nTOTAL=1\r\nPR0=hello.exe\r\nPA0=C:\\dev\\hello.exe\r\n"
                   "ON0=Program Files\\Acme\\Hello\\hello.exe\\\r\n" +
                       extra);
-        for (const char* f : {"hello.exe", "unsow.exe"}) writeFile(std::string("C:\\TEMP\\") + f, f);
     }
     static std::string allThree() {
         return "[REGVALUES]\r\nTOTAL=4\r\n"
@@ -53,6 +54,9 @@ protected:
         StartupRecord rec;
         RecordingUi ui;
         ASSERT_EQ(loadSetupData(rec, ui), LoadResult::Ok);
+        // Unpacked into the run's own folder, as the engines do.
+        ASSERT_TRUE(makeUnpackFolder(rec));
+        for (const char* f : {"hello.exe", "unsow.exe"}) writeFile(rec.unpackFolder + f, f);
         Installation inst(rec, ui, options);
         inst.open();
         inst.run();
