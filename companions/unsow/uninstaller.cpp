@@ -20,7 +20,25 @@ using str::trim;
 
 const std::string kUninstallRoot = regkey::uninstallKey("");
 // Where the setup registers file associations, under HKEY_LOCAL_MACHINE.
-const std::string kClassesKey = "Software\\Classes\\";
+constexpr char kClassesKey[] = "Software\\Classes\\";
+
+// One line of the report. Out of line: the uninstaller notes things in two
+// dozen places, and each copy of the vector's growth code costs bytes.
+__attribute__((noinline)) void note(std::vector<std::string>& list, const std::string& item) {
+    list.push_back(item);
+}
+
+// The order that visits the deepest entries first, those of one depth in
+// list order: a stable sort by depth without the sort's template code.
+std::vector<std::size_t> deepestFirst(const std::vector<int>& depths) {
+    std::vector<std::size_t> order;
+    int deepest = 0;
+    for (int d : depths) deepest = std::max(deepest, d);
+    for (int level = deepest; level >= 0; --level)
+        for (std::size_t i = 0; i < depths.size(); ++i)
+            if (depths[i] == level) order.push_back(i);
+    return order;
+}
 
 bool readWhole(const std::string& path, std::string& text) {
     FILE* f = platform().openFile(path, "rb");
@@ -178,11 +196,39 @@ bool isPlainAbsolutePath(const std::string& raw) {
     return true;
 }
 
-// The record numbered n of a list read by number, made when first named.
-template <typename Record>
-Record& slot(std::vector<Record>& list, long n) {
-    if (static_cast<std::size_t>(n) >= list.size()) list.resize(static_cast<std::size_t>(n) + 1);
-    return list[static_cast<std::size_t>(n)];
+// Record n of an [INI], [REGVALUE], [REGKEY] or [ASSOC] section: its fields
+// "<name><n>" into `out`, one per name; false when the first is missing.
+// Resolved data may be longer than the project's 254 characters; a cut one
+// would only no longer match, and its value would stay.
+bool readRecord(const profile::Document& d, const char* section, const char* const* names, int count, int n,
+                std::string* out) {
+    const std::string number = std::to_string(n);
+    for (int i = 0; i < count; ++i) out[i] = d.get(section, names[i] + number, 1024);
+    return !out[0].empty();
+}
+
+// The records numbered from 0 without a gap, as setup writes them, read by
+// the profile rules (names in any case).
+bool readNumberedRecords(const std::string& text, LogContents& out) {
+    using namespace installlog;
+    profile::Document d;
+    d.loadText(text);
+    std::string f[6];
+    static const char* const kValueFields[] = {kKey, kRoot, kName, kType, kData};
+    for (int n = 0; readRecord(d, kRegValue, kValueFields, 5, n, f); ++n)
+        out.regValues.push_back({f[1], f[0], f[2], f[3], f[4]});
+    static const char* const kKeyFields[] = {kKey, kRoot, kTree};
+    for (int n = 0; readRecord(d, kRegKey, kKeyFields, 3, n, f); ++n)
+        out.regKeys.push_back({f[1], f[0], f[2] == "1"});
+    // A key of an INI file counts once it has file, section and key.
+    static const char* const kIniFields[] = {kIniFile, kIniSection, kIniKey, kIniNewFile};
+    for (int n = 0; readRecord(d, kIni, kIniFields, 4, n, f); ++n)
+        if (!f[1].empty() && !f[2].empty()) out.ini.push_back({f[0], f[1], f[2], f[3] == "1"});
+    static const char* const kAssocFields[] = {kExt, kClass, kCommand, kPrevious, kNewExt, kNewClass};
+    for (int n = 0; readRecord(d, kAssoc, kAssocFields, 6, n, f); ++n)
+        if (!f[1].empty() && !f[2].empty())
+            out.associations.push_back({f[0], f[1], f[2], f[3], f[4] == "1", f[5] == "1"});
+    return !out.ini.empty() || !out.regValues.empty() || !out.regKeys.empty() || !out.associations.empty();
 }
 
 bool readLog(const std::string& logPath, LogContents& out) {
@@ -192,27 +238,6 @@ bool readLog(const std::string& logPath, LogContents& out) {
     std::string section;
     bool any = false;
     std::size_t pos = 0;
-    // [INI] keys by number; a record counts once it has file, section and key.
-    std::vector<IniRecord> ini;
-    auto iniAt = [&](const std::string& digits) -> IniRecord* {
-        if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
-            return nullptr;
-        std::size_t n = static_cast<std::size_t>(std::stoul(digits));
-        if (n >= ini.size()) ini.resize(n + 1);
-        return &ini[n];
-    };
-    // [REGVALUE], [REGKEY], [ASSOC] fields "<NAME><n>", by number.
-    std::vector<RegValueRecord> values;
-    std::vector<RegKeyRecord> keys;
-    std::vector<AssocRecord> assocs;
-    auto numbered = [](const std::string& key, std::string& field) -> long {
-        std::size_t d = key.find_first_of("0123456789");
-        if (d == 0 || d == std::string::npos || key.size() - d > 4 ||
-            key.find_first_not_of("0123456789", d) != std::string::npos)
-            return -1;
-        field = key.substr(0, d);
-        return std::stol(key.substr(d));
-    };
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
         std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
@@ -242,19 +267,6 @@ bool readLog(const std::string& logPath, LogContents& out) {
         } else if (is(section, installlog::kShared) && !value.empty()) {
             out.shared.push_back(value);
             any = true;
-        } else if (is(section, installlog::kIni)) {
-            // NEWFILE before FILE: the longer name first.
-            for (const char* field :
-                 {installlog::kIniNewFile, installlog::kIniFile, installlog::kIniSection, installlog::kIniKey}) {
-                if (!str::startsWithNoCase(key, field)) continue;
-                if (IniRecord* r = iniAt(key.substr(std::strlen(field)))) {
-                    if (field == installlog::kIniNewFile) r->createdFile = value == "1";
-                    else if (field == installlog::kIniFile) r->file = value;
-                    else if (field == installlog::kIniSection) r->section = value;
-                    else r->key = value;
-                }
-                break;
-            }
         } else if (is(section, installlog::kUninstall) && is(key, installlog::kPath)) {
             out.uninstallKey = value;
             any = true;
@@ -263,46 +275,9 @@ bool readLog(const std::string& logPath, LogContents& out) {
         } else if (is(section, installlog::kRegistry) && is(key, installlog::kPath)) {
             out.appKey = value;
             any = true;
-        } else if (is(section, installlog::kRegValue) || is(section, installlog::kRegKey) ||
-                   is(section, installlog::kAssoc)) {
-            using namespace installlog;
-            std::string field;
-            const long n = numbered(key, field);
-            if (n < 0) continue;
-            if (is(section, kRegValue)) {
-                RegValueRecord& r = slot(values, n);
-                if (is(field, kRoot)) r.root = value;
-                else if (is(field, kKey)) r.key = value;
-                else if (is(field, kName)) r.name = value;
-                else if (is(field, kType)) r.type = value;
-                else if (is(field, kData)) r.data = value;
-            } else if (is(section, kRegKey)) {
-                RegKeyRecord& r = slot(keys, n);
-                if (is(field, kRoot)) r.root = value;
-                else if (is(field, kKey)) r.key = value;
-                else if (is(field, kTree)) r.wholeTree = value == "1";
-            } else {
-                AssocRecord& r = slot(assocs, n);
-                if (is(field, kExt)) r.extension = value;
-                else if (is(field, kClass)) r.typeName = value;
-                else if (is(field, kCommand)) r.command = value;
-                else if (is(field, kPrevious)) r.previous = value;
-                else if (is(field, kNewExt)) r.newExtension = value == "1";
-                else if (is(field, kNewClass)) r.newType = value == "1";
-            }
         }
     }
-    for (const auto& r : values)
-        if (!r.key.empty()) out.regValues.push_back(r), any = true;
-    for (const auto& r : keys)
-        if (!r.key.empty()) out.regKeys.push_back(r), any = true;
-    for (const auto& r : assocs)
-        if (!r.extension.empty() && !r.typeName.empty() && !r.command.empty()) out.associations.push_back(r), any = true;
-    for (const auto& r : ini)
-        if (!r.file.empty() && !r.section.empty() && !r.key.empty()) {
-            out.ini.push_back(r);
-            any = true;
-        }
+    if (readNumberedRecords(text, out)) any = true;
     return any;
 }
 
@@ -365,7 +340,7 @@ public:
                 // An older log names what the setup found and kept as well:
                 // outside the install folder it is left alone. A current log
                 // names nothing there, unless someone changed it.
-                if (log_.format < 2) report_.kept.push_back(p);
+                if (log_.format < 2) note(report_.kept, p);
                 else refuse(raw);
                 continue;
             }
@@ -386,9 +361,9 @@ public:
             if (!platform().fileExists(file)) continue;
             const std::string item = file + " [" + r.section + "] " + r.key;
             if (profile::removeKey(file, r.section, r.key)) {
-                report_.removed.push_back(item);
+                note(report_.removed, item);
             } else {
-                report_.remaining.push_back(item);
+                note(report_.remaining, item);
                 complete_ = false;
             }
             if (r.createdFile && !inList(made, file)) made.push_back(file);
@@ -413,12 +388,12 @@ public:
             uint32_t count = 0;
             if (!os.regReadNumber(RegRoot::LocalMachine, installlog::kSharedDllsKey, raw, count)) {
                 // Without a count nobody knows who else uses the file.
-                report_.kept.push_back(p);
+                note(report_.kept, p);
                 continue;
             }
             if (count > 1) {
                 os.regWriteNumber(RegRoot::LocalMachine, installlog::kSharedDllsKey, raw, count - 1);
-                report_.kept.push_back(p);
+                note(report_.kept, p);
                 continue;
             }
             os.regDeleteValue(RegRoot::LocalMachine, installlog::kSharedDllsKey, raw);
@@ -435,11 +410,11 @@ public:
         }
         if (!deleteValues(log_.appKey, {"PATH", "VERSION", "NAME", "COMPANY"}, report_)) complete_ = false;
         if (os.regDeleteEmptyKey(RegRoot::LocalMachine, log_.appKey))
-            report_.removed.push_back("HKLM\\" + log_.appKey);
+            note(report_.removed, "HKLM\\" + log_.appKey);
         std::vector<std::string> parts = splitParts(log_.appKey);
         if (parts.size() == 3) {
             std::string company = parts[0] + "\\" + parts[1];
-            if (os.regDeleteEmptyKey(RegRoot::LocalMachine, company)) report_.removed.push_back("HKLM\\" + company);
+            if (os.regDeleteEmptyKey(RegRoot::LocalMachine, company)) note(report_.removed, "HKLM\\" + company);
         }
     }
 
@@ -461,16 +436,15 @@ public:
             if (!os.regRead(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "", command) ||
                 command != a.command) {
                 // Another program took the type over since: it is theirs now.
-                report_.kept.push_back(item);
+                note(report_.kept, item);
                 continue;
             }
-            if (a.newType) {
-                os.regDeleteTree(RegRoot::LocalMachine, typeKey);
-            } else {
-                os.regDeleteValue(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "");
+            // The open command is the part that makes the association ours.
+            const bool gone = a.newType ? os.regDeleteTree(RegRoot::LocalMachine, typeKey)
+                                        : os.regDeleteValue(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "");
+            if (!a.newType)
                 for (const char* sub : {"\\shell\\open\\command", "\\shell\\open", "\\shell"})
                     os.regDeleteEmptyKey(RegRoot::LocalMachine, typeKey + sub);
-            }
             std::string named;
             if (os.regRead(RegRoot::LocalMachine, extKey, "", named) && named == a.typeName) {
                 if (!a.previous.empty()) os.regWrite(RegRoot::LocalMachine, extKey, "", a.previous);
@@ -478,13 +452,11 @@ public:
             }
             if (a.newExtension) os.regDeleteEmptyKey(RegRoot::LocalMachine, extKey);
             changed = true;
-            std::string left;
-            if (os.regRead(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "", left) &&
-                left == a.command) {
-                report_.remaining.push_back(item);
-                complete_ = false;
+            if (gone) {
+                note(report_.removed, item);
             } else {
-                report_.removed.push_back(item);
+                note(report_.remaining, item);
+                complete_ = false;
             }
         }
         if (changed) os.notifyAssociationsChanged();
@@ -504,15 +476,15 @@ public:
             const RegType type = os.regValueType(root, v.key, v.name);
             if (type == RegType::Missing) continue;
             if (!holdsWhatWasWritten(root, v, type)) {
-                report_.kept.push_back(item);
+                note(report_.kept, item);
                 continue;
             }
             os.regDeleteValue(root, v.key, v.name);
             if (os.regValueType(root, v.key, v.name) != RegType::Missing) {
-                report_.remaining.push_back(item);
+                note(report_.remaining, item);
                 complete_ = false;
             } else {
-                report_.removed.push_back(item);
+                note(report_.removed, item);
             }
         }
     }
@@ -522,6 +494,7 @@ public:
     void projectKeys() {
         Platform& os = platform();
         std::vector<const RegKeyRecord*> keys;
+        std::vector<int> depths;
         for (const auto& k : log_.regKeys) {
             RegRoot root;
             if (!rootOf(k.root, root) || !plainKey(k.key)) {
@@ -529,21 +502,19 @@ public:
                 continue;
             }
             keys.push_back(&k);
+            depths.push_back(depth(k.key));
         }
-        std::stable_sort(keys.begin(), keys.end(), [](const RegKeyRecord* a, const RegKeyRecord* b) {
-            return depth(a->key) > depth(b->key);
-        });
-        for (const RegKeyRecord* p : keys) {
-            const RegKeyRecord& k = *p;
-            RegRoot root;
+        for (std::size_t i : deepestFirst(depths)) {
+            const RegKeyRecord& k = *keys[i];
+            RegRoot root = RegRoot::LocalMachine;
             rootOf(k.root, root);
             const std::string item = k.root + "\\" + k.key;
             std::vector<std::string> subkeys;
             if (!os.regSubkeys(root, k.key, subkeys)) continue;  // gone already
-            const bool gone = k.wholeTree && depth(k.key) >= 1 ? os.regDeleteTree(root, k.key)
-                                                               : os.regDeleteEmptyKey(root, k.key);
-            if (gone) report_.removed.push_back(item);
-            else report_.kept.push_back(item);
+            const bool gone = k.wholeTree && depths[i] >= 1 ? os.regDeleteTree(root, k.key)
+                                                            : os.regDeleteEmptyKey(root, k.key);
+            if (gone) note(report_.removed, item);
+            else note(report_.kept, item);
         }
     }
 
@@ -554,14 +525,14 @@ public:
         if (!report_.remaining.empty()) return;
         os.deleteFile(logPath_);
         if (os.fileExists(logPath_)) {
-            report_.remaining.push_back(logPath_);
+            note(report_.remaining, logPath_);
             complete_ = false;
             return;
         }
-        report_.removed.push_back(logPath_);
+        note(report_.removed, logPath_);
         if (!deleteValues(log_.uninstallKey, {"DisplayName", "UninstallString"}, report_)) complete_ = false;
         if (os.regDeleteEmptyKey(RegRoot::LocalMachine, log_.uninstallKey))
-            report_.removed.push_back("HKLM\\" + log_.uninstallKey);
+            note(report_.removed, "HKLM\\" + log_.uninstallKey);
     }
 
     // Deepest first, each once; only empty ones go, and of a current log only
@@ -579,17 +550,18 @@ public:
         std::vector<std::string> unique;
         for (const auto& f : folders_)
             if (!inList(unique, f)) unique.push_back(f);
-        std::stable_sort(unique.begin(), unique.end(),
-                         [](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
-        for (const auto& f : unique) {
+        std::vector<int> depths;
+        for (const auto& f : unique) depths.push_back(depth(f));
+        for (std::size_t i : deepestFirst(depths)) {
+            const std::string& f = unique[i];
             std::string p = withoutTrailingSlash(f);
             if (!os.folderExists(p)) continue;
             if (isProtected(protected_, p) || !mayRemoveFolder(p)) {
-                report_.kept.push_back(f);
+                note(report_.kept, f);
                 continue;
             }
-            if (os.removeFolder(p)) report_.removed.push_back(f);
-            else report_.kept.push_back(f);
+            if (os.removeFolder(p)) note(report_.removed, f);
+            else note(report_.kept, f);
         }
     }
 
@@ -671,7 +643,7 @@ private:
     }
 
     void refuse(const std::string& item) {
-        report_.refused.push_back(item);
+        note(report_.refused, item);
         complete_ = false;
     }
 
@@ -683,10 +655,10 @@ private:
             os.setFileAttributes(p, attrs & ~static_cast<uint32_t>(kAttrReadOnly));
         os.deleteFile(p);
         if (os.fileExists(p)) {
-            report_.remaining.push_back(p);
+            note(report_.remaining, p);
             complete_ = false;
         } else {
-            report_.removed.push_back(p);
+            note(report_.removed, p);
         }
     }
 
