@@ -166,6 +166,53 @@ TEST_F(FinishTest, FinishCommandsAreTickedBoxesAndRunWhenTicked) {
                                                           "\"" + installed("app.exe") + "\" /first"}));
 }
 
+// The wizard writes the project's registry values and registers its file
+// association through the same installation core as the silent engine, and
+// records them for the uninstaller.
+TEST_F(FinishTest, RegistryValuesAndAssociationAreWrittenAndRecorded) {
+    const std::string key = "Software\\Kestrova Tests\\" + app_ + "\\Settings";
+    const std::string ext = ".kvwizard", type = "KvWizardTest.Document";
+    SHDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, ext.c_str());
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, type.c_str());
+    pkg_->set("REGVALUES", "TOTAL", "2");
+    const std::string values[2][5] = {{"HKCU", key, "Home", "String", "<Install Dir>\\data"},
+                                      {"HKCU", key, "Level", "DWORD", "7"}};
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        pkg_->set("REGVALUES", "R" + n, values[i][0]);
+        pkg_->set("REGVALUES", "K" + n, values[i][1]);
+        pkg_->set("REGVALUES", "N" + n, values[i][2]);
+        pkg_->set("REGVALUES", "T" + n, values[i][3]);
+        pkg_->set("REGVALUES", "D" + n, values[i][4]);
+        pkg_->set("REGVALUES", "X" + n, "0");
+    }
+    pkg_->set("EXTENSIONS", "TOTAL", "1");
+    pkg_->set("EXTENSIONS", "E0", ext);
+    pkg_->set("EXTENSIONS", "T0", type);
+    pkg_->set("EXTENSIONS", "D0", "Wizard test document");
+    pkg_->set("EXTENSIONS", "F0", "Program Files\\Kestrova Tests\\" + app_ + "\\app.exe\\");
+    pkg_->set("EXTENSIONS", "I0", "0");
+    run([&](HWND wizard) { click(child(wizard, 1031)); });
+
+    EXPECT_EQ(registryValue(HKEY_CURRENT_USER, key, "Home"), installed("data"));
+    DWORD level = 0, size = sizeof level;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "Level", RRF_RT_REG_DWORD, nullptr, &level, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(level, 7u);
+    EXPECT_EQ(registryValue(HKEY_CLASSES_ROOT, ext, ""), type);
+    EXPECT_EQ(registryValue(HKEY_CLASSES_ROOT, type + "\\shell\\open\\command", ""),
+              "\"" + installed("app.exe") + "\" \"%1\"");
+    const std::string log = readBytes(installed("install.log"));
+    EXPECT_NE(log.find("[REGVALUE]"), std::string::npos) << log;
+    EXPECT_NE(log.find("[ASSOC]"), std::string::npos) << log;
+    EXPECT_NE(log.find(type), std::string::npos) << log;
+
+    SHDeleteKeyA(HKEY_CURRENT_USER, ("Software\\Kestrova Tests\\" + app_).c_str());
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, ext.c_str());
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, type.c_str());
+}
+
 }  // namespace
 }  // namespace kv::e2e
 
