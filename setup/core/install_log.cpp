@@ -17,8 +17,12 @@ bool isBelow(const std::string& path, const std::string& folder) {
 }
 
 void InstallLog::reset() {
+    flush();
     folder_.clear();
     hasFolder_ = false;
+    doc_ = profile::Document();
+    writable_ = false;
+    unsaved_ = 0;
     logCounter_ = 0;
     dirCounter_ = 0;
     newDirCounter_ = 0;
@@ -33,23 +37,35 @@ void InstallLog::reset() {
 }
 
 void InstallLog::setFolder(const std::string& folderWithBackslash) {
+    flush();
     folder_ = folderWithBackslash;
     hasFolder_ = true;
+    doc_ = profile::Document();
+    unsaved_ = 0;
+    writable_ = doc_.loadForUpdate(path());
     // A repair or a second run into the same folder: what the earlier run
     // already counted is not counted again.
     earlierShared_.clear();
-    profile::Document earlier;
-    if (!earlier.load(path())) return;
     for (int i = 0; i < static_cast<int>(kMaxInstalledFiles); ++i) {
-        std::string p = earlier.get(installlog::kShared, std::to_string(i), 261);
+        std::string p = doc_.get(installlog::kShared, std::to_string(i), 261);
         if (p.empty()) break;
         earlierShared_.push_back(p);
     }
 }
 
 bool InstallLog::write(const std::string& section, const std::string& key, const std::string& value) {
-    if (!hasFolder_) return false;
-    return profile::write(path(), section, key, value);
+    if (!hasFolder_ || !writable_) return false;
+    doc_.set(section, key, value);
+    if (++unsaved_ >= kLogLinesPerSave) return flush();
+    return true;
+}
+
+bool InstallLog::flush() {
+    if (unsaved_ == 0) return true;
+    // A failed save keeps the lines pending, so the next save tries again.
+    if (!doc_.save(path())) return false;
+    unsaved_ = 0;
+    return true;
 }
 
 bool InstallLog::recordPlaced(const std::string& path, bool created) {

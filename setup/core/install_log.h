@@ -1,7 +1,7 @@
 // The install log and the lists behind it: the installed-files list (whose
 // index is the LOG key) and the created-folders list (the DIR key). The log is
-// an INI file written key by key through the profile store; its names are
-// in common/install_log_format.h.
+// an INI file kept in memory and saved through the profile store in batches
+// (flush()); its names are in common/install_log_format.h.
 //
 // The log tells the uninstaller what this setup created, and nothing more:
 //   [DIR]    every folder the setup asked to create (the folders it may touch)
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/install_log_format.h"
+#include "common/profile.h"
 
 namespace kv::install {
 
@@ -36,13 +37,34 @@ namespace kv::install {
 constexpr std::size_t kMaxInstalledFiles = 1200;
 constexpr std::size_t kMaxCreatedFolders = 2000;
 
+// Lines not yet saved past which a write saves the log by itself, so that a
+// setup that dies in the middle of a long copy leaves at most this many
+// placed files unknown to the uninstaller.
+constexpr int kLogLinesPerSave = 64;
+
 class InstallLog {
 public:
-    // Both counters back to 0, both lists emptied, no log file yet.
+    InstallLog() = default;
+    InstallLog(const InstallLog&) = delete;
+    InstallLog& operator=(const InstallLog&) = delete;
+    // Whatever is still unsaved goes to the disk: a cancelled or failed
+    // setup leaves a log of everything it did.
+    ~InstallLog() { flush(); }
+
+    // Both counters back to 0, both lists emptied, no log file yet (what an
+    // earlier run had not saved is saved first).
     void reset();
 
     // The log folder ends with a backslash; the log is that folder + "install.log".
+    // An existing log there (a repair) is kept and added to; one that exists
+    // but cannot be read is never replaced.
     void setFolder(const std::string& folderWithBackslash);
+    // Saves what was written since the last save. Rewriting and flushing the
+    // whole file for every line made a large installation spend much of its
+    // time on its own log, so lines are saved in batches: at the end of each
+    // step of the installation and every kLogLinesPerSave lines. True when
+    // nothing was pending or the save worked.
+    bool flush();
     bool hasFolder() const { return hasFolder_; }
     const std::string& folder() const { return folder_; }
     std::string path() const { return folder_ + installlog::kFileName; }
@@ -78,7 +100,8 @@ public:
     };
     void recordAssociation(const Association& a);
 
-    // Any other key of the log ([UNINSTALL], [CAMINHO], [RTYPE], [REGISTRY]).
+    // Any other key of the log ([UNINSTALL], [CAMINHO], [RTYPE], [REGISTRY]);
+    // false when there is no log folder yet or the existing log is unreadable.
     bool write(const std::string& section, const std::string& key, const std::string& value);
 
     const std::vector<std::string>& installedFiles() const { return installed_; }
@@ -93,6 +116,9 @@ public:
 private:
     std::string folder_;
     bool hasFolder_ = false;
+    profile::Document doc_;
+    bool writable_ = false;  // the log file was read whole or did not exist
+    int unsaved_ = 0;        // lines set in doc_ since the last save
     int logCounter_ = 0;
     int dirCounter_ = 0;
     int newDirCounter_ = 0;

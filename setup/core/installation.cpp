@@ -66,6 +66,8 @@ void Installation::open() {
 }
 
 void Installation::enter(Phase p) {
+    // Each step's lines reach the disk before the next step begins.
+    log_.flush();
     phase_ = p;
     cursor_ = 0;
     if (p == Phase::Done) completion_ = kCompletionDone;

@@ -716,6 +716,41 @@ TEST_F(CopyTest, MovingIntoPlaceEndsAsCopying) {
               (std::set<std::string>{"twice.txt", "kept.ini", "unsow.exe", "newer.dll"}));
 }
 
+TEST_F(CopyTest, TheLogOnDiskKeepsUpWithPlacedFilesAndIsCompleteWhenSetupStops) {
+    // The log is saved in batches; a setup that dies or is cancelled in the
+    // middle of a long copy must still leave the uninstaller nearly every
+    // file it placed, and everything once the Installation is gone.
+    const std::string app = "C:\\Program Files\\Acme\\My App\\";
+    const int count = 3 * kLogLinesPerSave;
+    std::vector<std::pair<std::string, std::string>> list;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        list.push_back({name, "Program Files\\Acme\\My App\\" + name + "\\"});
+    }
+    project(files(list));
+    for (const auto& f : list) unpacked(f.first, f.first);
+    auto loggedOnDisk = [&] {
+        int n = 0;
+        for (const auto& l : log())
+            if (l.find("=" + app + "f") != std::string::npos) ++n;
+        return n;
+    };
+    const int stopAfter = count - 10;
+    {
+        Installation inst(rec_, ui_);
+        inst.open();
+        while (inst.phase() != Phase::Place) ASSERT_TRUE(inst.step());
+        for (int placed = 1; placed <= stopAfter; ++placed) {
+            ASSERT_TRUE(inst.step());
+            ASSERT_GE(loggedOnDisk(), placed - kLogLinesPerSave) << "after " << placed << " files";
+        }
+        ASSERT_LT(loggedOnDisk(), stopAfter);  // a batch is still pending
+    }
+    EXPECT_EQ(loggedOnDisk(), stopAfter);
+    EXPECT_TRUE(platform().fileExists(app + "f" + std::to_string(stopAfter - 1) + ".txt"));
+    EXPECT_FALSE(platform().fileExists(app + "f" + std::to_string(stopAfter) + ".txt"));
+}
+
 TEST_F(CopyTest, ProjectWithoutFilesLogsIntoTheInstallFolder) {
     project("[FILES]\r\nTOTAL=0\r\n");
     unpacked("unsow.exe", "u");
