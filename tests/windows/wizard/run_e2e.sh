@@ -17,9 +17,21 @@ fi
 # wait for them. The output goes through a file instead.
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
+wine_env="$(cd "$(dirname "$0")/../../.." && pwd)/scripts/wine-env.sh"
 set +e
-"$(cd "$(dirname "$0")/../../.." && pwd)/scripts/wine-env.sh" run "$@" > "$out" 2>&1 < /dev/null
+started=$SECONDS
+"$wine_env" run "$@" > "$out" 2>&1 < /dev/null
 rc=$?
+# A test program prints as it goes. A run that failed within seconds without
+# a single byte of output did not get to run its tests (seen once in a CI
+# run, right after a long test had ended: the start failed within a quarter
+# of a second); it says so and starts the program once more. A program that
+# printed anything, or ran for longer, is never started again.
+if [ $rc -ne 0 ] && [ ! -s "$out" ] && [ $((SECONDS - started)) -le 5 ]; then
+  echo "run_e2e: $(basename "$1") ended with exit code $rc after $((SECONDS - started)) s and printed nothing; started once more"
+  "$wine_env" run "$@" > "$out" 2>&1 < /dev/null
+  rc=$?
+fi
 set -e
 cat "$out"
 exit $rc
