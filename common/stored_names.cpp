@@ -1,31 +1,20 @@
 #include "common/stored_names.h"
 
-#include <cctype>
 #include <map>
 #include <set>
+
+#include "common/text.h"
 
 namespace kv::project {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-bool packed(const std::string& source) {
-    return source != "+" && source.rfind("http", 0) != 0 && source.rfind("ftp", 0) != 0;
-}
+bool packed(const std::string& source) { return source != "+" && !path::isWebAddress(source); }
 
 // The name the engines have always looked for: the display name, which the
 // files page sets to the source's file name; the source's file name when a
 // project leaves it empty.
-std::string plainName(const FileEntry& e) { return fileNameOf(e.name.empty() ? e.source : e.name); }
+std::string plainName(const FileEntry& e) { return path::fileName(e.name.empty() ? e.source : e.name); }
 
 // "strings.txt" and 2 give "strings~2.txt"; a name without an extension
 // gets the number at its end.
@@ -43,7 +32,7 @@ std::vector<std::string> storedNames(const std::vector<FileEntry>& entries) {
     // file that a later entry brings under its own name.
     std::set<std::string> taken;
     for (const auto& e : entries)
-        if (packed(e.source)) taken.insert(lower(plainName(e)));
+        if (packed(e.source)) taken.insert(str::lower(plainName(e)));
 
     std::set<std::string> given;                      // names handed out so far
     std::map<std::string, std::size_t> sources;       // source -> its first entry
@@ -58,13 +47,13 @@ std::vector<std::string> storedNames(const std::vector<FileEntry>& entries) {
         sources.emplace(source, i);
         const std::string plain = plainName(entries[i]);
         std::string name = plain;
-        if (given.count(lower(plain))) {
+        if (given.count(str::lower(plain))) {
             for (int n = 2;; ++n) {
                 name = numbered(plain, n);
-                if (!taken.count(lower(name)) && !given.count(lower(name))) break;
+                if (!taken.count(str::lower(name)) && !given.count(str::lower(name))) break;
             }
         }
-        given.insert(lower(name));
+        given.insert(str::lower(name));
         names[i] = name;
     }
     return names;

@@ -1,13 +1,13 @@
 #include "ui/page_fields.h"
 
+#include "common/text.h"
+
 namespace kv::ui {
 
 namespace {
 
-std::string cutTo(const std::string& s, std::size_t size) {
-    if (size == 0 || s.size() < size) return s;
-    return s.substr(0, size - 1);
-}
+// A row without a buffer size takes the text whole.
+std::string cutTo(const std::string& s, std::size_t size) { return size == 0 ? s : str::cutToBuffer(s, size); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "builder/dialogs/dialogs.h"
 #include "builder/dialogs/dialogs_resource.h"
+#include "common/project.h"
 #include "common/suite_settings.h"
 #include "platform/platform.h"
 #include "ui/controls.h"
@@ -159,7 +160,7 @@ BuildResult runBuildDialog(HWND owner, const build::BuildSettings& settings, con
 }
 
 BuildResult buildProject(HWND owner, const build::BuildSettings& settings, const DialogsContext& context) {
-    writePreviewFlag(settings.projectPath, false);
+    project::writePreview(settings.projectPath, false);
     previewWarning().buildDone();
     return runBuildDialog(owner, settings, context);
 }
@@ -167,7 +168,7 @@ BuildResult buildProject(HWND owner, const build::BuildSettings& settings, const
 bool previewProject(HWND mainWindow, const build::BuildSettings& settings, const DialogsContext& context) {
     if (previewWarning().takeWarning())
         ui::messageBox(mainWindow, kPreviewOverwriteWarning, MB_OK | MB_ICONEXCLAMATION, kMessageCaption);
-    writePreviewFlag(settings.projectPath, true);
+    project::writePreview(settings.projectPath, true);
     const BuildResult built = runBuildDialog(mainWindow, settings, context);
     if (built.outcome != build::BuildOutcome::Done) return false;
     if (mainWindow) ShowWindow(mainWindow, SW_MINIMIZE);

@@ -1,6 +1,5 @@
 #include "builder/dialogs/build_flow.h"
 
-#include "common/profile.h"
 #include "platform/platform.h"
 
 namespace kv::dialogs {
@@ -82,10 +81,6 @@ void BuildFlow::onOpenFolder() {
     if (state_ != BuildState::Finished) return;
     window_.openFolder(pipeline_.outputFolder());
     close(build::BuildOutcome::Done);
-}
-
-bool writePreviewFlag(const std::string& projectPath, bool preview) {
-    return profile::write(projectPath, "APPINFO", "Preview", preview ? "YES" : "NO");
 }
 
 const char* const kPreviewOverwriteWarning =

@@ -68,10 +68,6 @@ private:
 
 // --- Preview ---------------------------------------------------------------------
 
-// [APPINFO] Preview of the project file: "YES" for a preview, "NO" for a
-// build (the package's setup engine reads it from data.tag).
-bool writePreviewFlag(const std::string& projectPath, bool preview);
-
 // "Preview will overwrite your current setup files..." is shown on the first
 // preview after a Build, once; the builder keeps one of these for its run.
 class PreviewWarning {

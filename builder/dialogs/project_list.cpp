@@ -1,8 +1,7 @@
 #include "builder/dialogs/project_list.h"
 
-#include <cctype>
-
 #include "common/profile.h"
+#include "common/project.h"
 #include "common/text.h"
 #include "platform/platform.h"
 
@@ -11,7 +10,14 @@ namespace kv::dialogs {
 namespace {
 
 bool hasProjectExtension(const std::string& name) {
-    return name.size() >= 4 && str::equalsNoCase(name.substr(name.size() - 4), ".psi");
+    return str::endsWithNoCase(name, ".psi");
+}
+
+std::string projectDescription(const std::string& file) {
+    profile::Document d;
+    project::AppInfo info;
+    if (d.load(file)) project::loadAppInfo(d, info, project::Reader::Builder);
+    return info.description;
 }
 
 }  // namespace
@@ -29,7 +35,7 @@ std::vector<ProjectRow> readProjectList(const std::string& installFolder) {
         if (e.isDirectory || !hasProjectExtension(e.name)) continue;
         ProjectRow row;
         row.name = e.name.substr(0, e.name.size() - 4);
-        row.description = profile::read(installFolder + "\\" + e.name, "APPINFO", "Description", 100);
+        row.description = projectDescription(installFolder + "\\" + e.name);
         rows.insert(rows.begin(), row);
     }
     return rows;

@@ -31,7 +31,7 @@ constexpr Caption kPortuguese[] = {
 
 class CBuildSettingsPage : public ui::Page {
 public:
-    explicit CBuildSettingsPage(project::Project& project) : Page(338), build_(project.build) {
+    explicit CBuildSettingsPage(project::Project& project) : Page(IDD_BUILD_SETTINGS_PAGE), build_(project.build) {
         fields().combo(IDC_BS_SIZE, build_.mediaSize, project::kValueSize);
         fields().combo(IDC_BS_STYLE, build_.style, project::kValueSize);
         fields().check(IDC_BS_AUTORUN, build_.autorun);

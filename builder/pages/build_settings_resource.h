@@ -1,5 +1,7 @@
-// Control ids of the build settings page (template 338).
+// Template, control ids and icons of the build settings page.
 #pragma once
+
+#define IDD_BUILD_SETTINGS_PAGE 338
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -1,20 +1,11 @@
 #include "builder/pages/content_logic.h"
 
-#include <cctype>
-
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::pages {
 
 namespace {
-
-bool startsWithNoCase(const std::string& s, const std::string& prefix) {
-    if (prefix.empty() || s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 std::string withBackslash(const std::string& s) { return !s.empty() && s.back() == '\\' ? s : s + "\\"; }
 
@@ -65,11 +56,6 @@ bool isFolderLabel(const std::string& label) {
     return label.find('.', from) == std::string::npos;
 }
 
-std::string fileNamePart(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 int findEntry(const project::Files& files, const std::string& node) {
     const std::string want = project::dropTrailingBackslash(node);
     for (std::size_t i = 0; i < files.entries.size(); ++i)
@@ -83,7 +69,7 @@ std::string renamedFileNode(const std::string& node, const std::string& newName)
 
 project::FileEntry fileEntryUnder(const std::string& targetNode, const std::string& path) {
     project::FileEntry e;
-    e.name = fileNamePart(path);
+    e.name = path::fileName(path);
     e.source = path;
     e.node = childNode(targetNode, e.name);
     return e;
@@ -119,7 +105,7 @@ DirectoryDrop planDirectoryDrop(const std::string& targetNode, const std::string
         d.outcome = DropOutcome::TooMany;
         return d;
     }
-    const std::string base = childNode(targetNode, fileNamePart(project::dropTrailingBackslash(directory)));
+    const std::string base = childNode(targetNode, path::fileName(project::dropTrailingBackslash(directory)));
     const std::string folder = withBackslash(project::dropTrailingBackslash(directory));
     for (const std::string& rel : relativeFiles) {
         if (filesHeld + d.entries.size() >= static_cast<std::size_t>(project::kMaxFiles)) {
@@ -127,7 +113,7 @@ DirectoryDrop planDirectoryDrop(const std::string& targetNode, const std::string
             continue;
         }
         project::FileEntry e;
-        e.name = fileNamePart(rel);
+        e.name = path::fileName(rel);
         e.source = folder + rel;
         e.node = base + rel + "\\";
         d.entries.push_back(e);
@@ -159,7 +145,7 @@ std::string runtimeNode(const std::string& fullPath, const dirspec::BaseFolders&
     };
     for (const auto& o : order) {
         const std::string folder = project::dropTrailingBackslash(*o.folder);
-        if (folder.empty() || !startsWithNoCase(fullPath, folder + "\\")) continue;
+        if (folder.empty() || !str::startsWithNoCase(fullPath, folder + "\\")) continue;
         return std::string(dirspec::groupName(o.code)) + "\\" + fullPath.substr(folder.size() + 1) + "\\";
     }
     return std::string();
@@ -176,7 +162,7 @@ void addNewProjectFiles(project::Project& p, const std::vector<std::string>& run
         const std::string node = runtimeNode(path, folders);
         if (node.empty()) continue;  // outside every group: no place in the tree
         project::FileEntry e;
-        e.name = fileNamePart(path);
+        e.name = path::fileName(path);
         e.source = path;
         e.node = node;
         if (p.files.add(e) != project::AddResult::Added) return;
@@ -217,7 +203,7 @@ bool startInAccepted(const std::string& text) {
 
 std::string installedPath(const project::FileEntry& e) {
     const int code = project::groupOfNode(e.node);
-    if (code == 0 || e.source.compare(0, 4, "http") == 0 || e.source.compare(0, 3, "ftp") == 0) return std::string();
+    if (code == 0 || path::isWebAddress(e.source)) return std::string();
     const std::string node = project::dropTrailingBackslash(e.node);
     const std::string group = dirspec::groupName(code);
     return std::string(dirspec::kSpecifiers[code - 1].bracketed) + node.substr(group.size());

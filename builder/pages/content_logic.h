@@ -26,8 +26,6 @@ std::vector<std::string> splitNode(const std::string& node);
 std::string childNode(const std::string& parentNode, const std::string& label);
 // A label names a folder when its last four characters hold no ".".
 bool isFolderLabel(const std::string& label);
-// The last part of a path, cut at "\" and "/".
-std::string fileNamePart(const std::string& path);
 // The index of the first entry with node path `node` (one trailing
 // backslash ignored on both sides); -1 when none.
 int findEntry(const project::Files& files, const std::string& node);

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "builder/pages/content_logic.h"
@@ -14,6 +13,7 @@
 #include "builder/pages/pages_resource.h"
 #include "builder/shell/shell_logic.h"
 #include "common/suite_settings.h"
+#include "common/text.h"
 #include "platform/platform.h"
 #include "ui/help_view.h"
 #include "ui/message_box.h"
@@ -51,16 +51,10 @@ constexpr const char* kFolderNameCaption[] = {"Please enter folder name", "Digit
 constexpr const char* kFolderNameLabel[] = {"Name:", "Nome:"};
 constexpr const char* kUrlCaption[] = {"Enter URL file to install...", "Digite a URL do arquivo a instalar..."};
 
-bool isDownload(const std::string& source) {
-    return source.compare(0, 4, "http") == 0 || source.compare(0, 3, "ftp") == 0;
-}
-
 std::string lowerExtension(const std::string& path) {
-    const std::string name = fileNamePart(path);
+    const std::string name = path::fileName(path);
     const std::size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return dot == std::string::npos ? std::string() : str::lower(name.substr(dot + 1));
 }
 
 int addIcon(HIMAGELIST list, const char* name) {
@@ -90,12 +84,12 @@ protected:
             return true;
         }
         if (id == IDC_PROP_PATH && code == EN_CHANGE) {
-            setItemText(IDC_PROP_NAME, fileNamePart(itemText(IDC_PROP_PATH)));
+            setItemText(IDC_PROP_NAME, path::fileName(itemText(IDC_PROP_PATH)));
             return true;
         }
         if (id == IDOK) {
             path_ = itemText(IDC_PROP_PATH);
-            name_ = fileNamePart(path_);
+            name_ = path::fileName(path_);
             end(IDOK);
             return true;
         }
@@ -339,11 +333,11 @@ HTREEITEM CFilesPage::insertEntry(const project::FileEntry& e, FolderCache& cach
 }
 
 bool CFilesPage::isMissing(const project::FileEntry& e) const {
-    return !isDownload(e.source) && e.source != "+" && !platform().fileExists(e.source);
+    return !path::isWebAddress(e.source) && e.source != "+" && !platform().fileExists(e.source);
 }
 
 int CFilesPage::imageFor(const project::FileEntry& e) {
-    if (isDownload(e.source)) return kUrlImage;
+    if (path::isWebAddress(e.source)) return kUrlImage;
     if (isMissing(e)) {
         showItem(IDC_FILES_MISSING_ICON, true);
         showItem(IDC_FILES_MISSING_LABEL, true);

@@ -14,7 +14,6 @@
 namespace kv::pages {
 namespace {
 
-constexpr int kTemplate = 130;
 constexpr const char* kCaption = "Corvantis Kestrova [%s]";
 constexpr const char* kLanguages[] = {"English", "Estonian", "Portuguese", "Spanish", "Italian",
                                       "German",  "French",   "Polish",     "Danish"};
@@ -40,7 +39,7 @@ constexpr Label kPortugueseLabels[] = {
 
 class CGeneralPage : public ui::Page {
 public:
-    explicit CGeneralPage(project::Project& project) : Page(kTemplate), project_(project), info_(project.appInfo) {
+    explicit CGeneralPage(project::Project& project) : Page(IDD_GENERAL_PAGE), project_(project), info_(project.appInfo) {
         // Table order is load order: the destination comes after the name
         // and the company, whose change handlers compute one, so the stored
         // value wins.

@@ -1,5 +1,7 @@
-// Control ids of the general information page (template 130).
+// Template and control ids of the general information page.
 #pragma once
+
+#define IDD_GENERAL_PAGE 130
 
 #define IDC_GEN_NAME 1002
 #define IDC_GEN_EXECUTABLE 1003

@@ -32,7 +32,7 @@ std::set<std::string>& ticked() {
 
 class CODBC : public ui::Page {
 public:
-    CODBC() : Page(286) {}
+    CODBC() : Page(IDD_ODBC_PAGE) {}
 
 protected:
     bool onInit() override {

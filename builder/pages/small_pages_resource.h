@@ -1,6 +1,10 @@
-// Control ids of the text and messages page (template 105), the ODBC
-// resources page (286) and the update page (107).
+// Templates and control ids of the text and messages page, the ODBC
+// resources page and the update page.
 #pragma once
+
+#define IDD_TEXT_PAGE 105
+#define IDD_ODBC_PAGE 286
+#define IDD_UPDATE_PAGE 107
 
 // Text and messages.
 #define IDC_TEXT_WINDOWS 1046

@@ -20,7 +20,7 @@ constexpr Caption kCaptions[] = {
 
 class CText : public ui::Page {
 public:
-    CText() : Page(105) {}
+    CText() : Page(IDD_TEXT_PAGE) {}
 
 protected:
     bool onInit() override {

@@ -40,7 +40,7 @@ constexpr int kChoiceControls[] = {IDC_UPDATE_VERSION_URL, IDC_UPDATE_PATCH_URL,
 
 class CFreshet : public ui::Page {
 public:
-    explicit CFreshet(project::Project& project) : Page(107), project_(project) {
+    explicit CFreshet(project::Project& project) : Page(IDD_UPDATE_PAGE), project_(project) {
         fields().text(IDC_UPDATE_VERSION_URL, project_.freshet.versionUrl, project::kValueSize);
         fields().text(IDC_UPDATE_PATCH_URL, project_.freshet.patchUrl, project::kValueSize);
         fields().text(IDC_UPDATE_HASH, project_.freshet.patchHash, project::kValueSize);

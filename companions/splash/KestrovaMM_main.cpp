@@ -8,6 +8,7 @@
 
 #include "common/profile.h"
 #include "common/project.h"
+#include "common/text.h"
 #include "companions/splash/splash_logic.h"
 #include "companions/splash/splash_window.h"
 #include "platform/win32/win32_platform.h"
@@ -19,7 +20,7 @@ std::string programFolder() {
     char path[MAX_PATH] = "";
     const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     if (n == 0 || n >= sizeof path) return std::string();
-    return kv::splash::folderOf(path);
+    return kv::path::folder(path);
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     kv::project::AppInfo app;
     kv::project::loadAppInfo(data, app, kv::project::Reader::Engine);
     const std::string caption = app.name.empty() ? "Corvantis Kestrova" : app.name;
-    kv::splash::CSplashWindow window(settings, caption, kv::splash::folderOf(command.dataFile), programFolder());
+    kv::splash::CSplashWindow window(settings, caption, kv::path::folder(command.dataFile), programFolder());
     window.runModal(nullptr);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/project.h"
+#include "common/text.h"
 
 namespace kv::splash {
 
@@ -39,11 +40,6 @@ bool whenOf(const std::string& word, When& when) {
     else if (sameWord(word, kWords[1])) when = When::After;
     else return false;
     return true;
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 bool isAbsolute(const std::string& path) {
@@ -113,15 +109,10 @@ uint32_t colourOf(const std::string& name) {
     return 0xFFFFFF;
 }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 std::vector<std::string> fileCandidates(const std::string& name, const std::string& dataFolder,
                                         const std::string& playerFolder) {
     std::vector<std::string> out;
-    const std::string file = fileNameOf(name);
+    const std::string file = path::fileName(name);
     if (file.empty()) return out;
     auto add = [&](const std::string& path) {
         for (const std::string& have : out)

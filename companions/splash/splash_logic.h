@@ -57,9 +57,6 @@ WindowSettings readWindow(const profile::Document& data, When when);
 // any other text read as white.
 uint32_t colourOf(const std::string& name);
 
-// The folder part of a path with its last backslash or slash ("" without one).
-std::string folderOf(const std::string& path);
-
 // Where a picture or sound may be, in the order to try. The build packs the
 // file under its file name, the engine unpacks it into its temporary folder
 // (where the player runs from), and the key still holds the developer's full

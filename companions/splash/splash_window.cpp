@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 
+#include "common/text.h"
 #include "companions/splash/splash_resource.h"
 #include "ui/controls.h"
 #include "updater/download_worker_win32.h"
@@ -247,7 +248,7 @@ void CSplashWindow::onDestroy() {
     brush_ = nullptr;
     // A fetch still running keeps its file open; it is left to the system's
     // temporary folder then.
-    if (!fetched_.empty() && DeleteFileA(fetched_.c_str())) RemoveDirectoryA(folderOf(fetched_).c_str());
+    if (!fetched_.empty() && DeleteFileA(fetched_.c_str())) RemoveDirectoryA(path::folder(fetched_).c_str());
 }
 
 }  // namespace kv::splash

@@ -1,6 +1,5 @@
 #include "companions/welcome/welcome_logic.h"
 
-
 #include "common/profile.h"
 #include "common/text.h"
 #include "platform/platform.h"
@@ -14,9 +13,12 @@ using str::trim;
 constexpr const char* kCurrentDrive = "<Current Drive>";
 constexpr const char* kTempDirectory = "<Temp Directory>";
 
+// Without its last separator: every caller adds its own "\\", and "C:"
+// stands for a drive root that splitCommand completes.
 std::string folderOf(const std::string& path) {
-    size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+    std::string folder = path::folder(path);
+    if (!folder.empty()) folder.pop_back();
+    return folder;
 }
 
 bool isAbsolute(const std::string& path) {

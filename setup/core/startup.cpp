@@ -1,7 +1,5 @@
 #include "setup/core/startup.h"
 
-#include <cctype>
-
 #include "common/profile.h"
 #include "common/project.h"
 #include "common/text.h"
@@ -57,9 +55,7 @@ LoadResult loadSetupData(StartupRecord& rec, InstallUi& ui) {
 }
 
 bool StartupRecord::wasUnpacked(const std::string& storedName) const {
-    std::string key = storedName;
-    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return unpacked.count(key) != 0;
+    return unpacked.count(str::lower(storedName)) != 0;
 }
 
 }  // namespace kv::install

@@ -1,6 +1,5 @@
 #include "setup/core/unpack.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "common/cab/cab_reader.h"
@@ -61,11 +60,7 @@ UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& des
             }
             case cab::CabNotify::CloseFileInfo: {
                 if (!cab::cabCloseOutput(n.handle, destFolder + n.name, n.date, n.time, n.attribs)) return 0;
-                if (unpacked) {
-                    std::string key = n.name;
-                    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                    unpacked->insert(key);
-                }
+                if (unpacked) unpacked->insert(str::lower(n.name));
                 return 1;
             }
             case cab::CabNotify::NextCabinet:

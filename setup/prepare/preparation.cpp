@@ -39,7 +39,8 @@ constexpr DWORD kWorkerStopWait = 10000;
 struct SplashShared {
     std::atomic<int> state{kSplashOpening};
     std::string picture;  // setup.bmp in the package folder
-    int dialogId = 131;
+    int dialogId = 0;
+    int pictureId = 0;
     HINSTANCE module = nullptr;
 };
 
@@ -52,12 +53,12 @@ protected:
         HBITMAP picture = static_cast<HBITMAP>(
             LoadImageA(nullptr, shared_.picture.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
         if (picture) {
-            sendItem(1004, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+            sendItem(shared_.pictureId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
             // The window takes the picture control's size and place.
             RECT r;
-            GetWindowRect(item(1004), &r);
+            GetWindowRect(item(shared_.pictureId), &r);
             MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
-            SetWindowPos(item(1004), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            SetWindowPos(item(shared_.pictureId), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
         }
         SIZE s = ui::windowSize(hwnd());
@@ -175,6 +176,7 @@ bool CPreparation::onInit() {
             g_splash.state.store(kSplashOpening);
             g_splash.picture = install::packageFilePath(rec_.packageFolder, "setup.bmp");
             g_splash.dialogId = settings_.splashDialogId;
+            g_splash.pictureId = settings_.splashPictureId;
             g_splash.module = module_;
             splashThread_ = CreateThread(nullptr, 0, splashThread, &g_splash, 0, nullptr);
             splashStarted_ = splashThread_ != nullptr;

@@ -23,11 +23,13 @@
 
 namespace kv::prepare {
 
+// The ids are those of the engine's own resources, which each engine names.
 struct PreparationSettings {
-    int dialogId = 132;
-    int textId = 1004;
-    int barId = 1009;
-    int splashDialogId = 131;   // the splash picture window; its picture is control 1004
+    int dialogId = 0;
+    int textId = 0;
+    int barId = 0;
+    int splashDialogId = 0;   // the splash picture window
+    int splashPictureId = 0;  // its picture control
     // Texts put into the window when not empty (the full engine's language
     // file keys 50 and 3).
     std::string text;

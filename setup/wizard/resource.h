@@ -77,6 +77,8 @@
 // Preparing window (132)
 #define IDC_PREPARE_TEXT 1004
 #define IDC_PREPARE_BAR 1009
+// Splash picture (131)
+#define IDC_SPLASH_PICTURE 1004
 // Installation progress (133)
 #define IDC_PROGRESS_STATUS 1004
 #define IDC_PROGRESS_PATH 1005

@@ -43,7 +43,10 @@ int runSetup(HINSTANCE module) {
 
     prepare::PreparationSettings settings;
     settings.dialogId = IDD_PREPARE;
+    settings.textId = IDC_PREPARE_TEXT;
+    settings.barId = IDC_PREPARE_BAR;
     settings.splashDialogId = IDD_SPLASH;
+    settings.splashPictureId = IDC_SPLASH_PICTURE;
     if (e.rec.hasLanguageFile) {
         settings.text = e.text().get(language::kPreparingText, 170);
         settings.cancelText = e.text().get(language::kCancelButton, 170);

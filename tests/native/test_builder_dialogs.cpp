@@ -11,6 +11,7 @@
 #include "builder/dialogs/project_list.h"
 #include "builder/dialogs/vbp_import.h"
 #include "common/profile.h"
+#include "common/project.h"
 #include "sandbox_fixture.h"
 
 namespace kv::test {
@@ -392,7 +393,7 @@ protected:
 
 TEST_F(BuildDialogWalk, BuildsThenWaitsForOk) {
     addFile();
-    writePreviewFlag(project_, false);
+    project::writePreview(project_, false);
     RecordingWindow w;
     BuildFlow flow(w, settings_);
     flow.pipeline().setWorkerOutput(nullptr);
@@ -417,7 +418,7 @@ TEST_F(BuildDialogWalk, BuildsThenWaitsForOk) {
 
 TEST_F(BuildDialogWalk, PreviewClosesAtOnceAndRunsAndRemovesSetup) {
     addFile();
-    writePreviewFlag(project_, true);
+    project::writePreview(project_, true);
     EXPECT_EQ(profile::read(project_, "APPINFO", "Preview"), "YES");
     RecordingWindow w;
     BuildFlow flow(w, settings_);

@@ -10,6 +10,7 @@
 
 #include "builder/pages/content_logic.h"
 #include "common/profile.h"
+#include "common/text.h"
 #include "sandbox_fixture.h"
 
 namespace kv {
@@ -27,7 +28,7 @@ std::vector<std::string> numberedFiles(int n, const std::string& prefix = "f") {
 
 Files filesWith(const std::vector<std::string>& nodes) {
     Files f;
-    for (const std::string& n : nodes) f.add({pages::fileNamePart(project::dropTrailingBackslash(n)), "C:\\x", n});
+    for (const std::string& n : nodes) f.add({path::fileName(project::dropTrailingBackslash(n)), "C:\\x", n});
     return f;
 }
 

@@ -178,12 +178,6 @@ TEST(SplashFiles, PackedFileBesideTheDataThenBesideThePlayerThenAsWritten) {
     EXPECT_TRUE(fileCandidates("C:\\art\\", "C:\\pkg\\", "C:\\Temp\\").empty());
 }
 
-TEST(SplashFiles, FolderOfAPath) {
-    EXPECT_EQ(folderOf("C:\\pkg\\data.tag"), "C:\\pkg\\");
-    EXPECT_EQ(folderOf("/tmp/x/data.tag"), "/tmp/x/");
-    EXPECT_EQ(folderOf("data.tag"), "");
-}
-
 TEST(SplashFiles, KindFromTheFirstBytes) {
     const struct {
         std::string head;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/dialogs/test_files.h"
 #include "tests/windows/wizard/driver.h"
 
 namespace kv::e2e {
@@ -36,20 +35,6 @@ const int kChooserNew = 1001, kChooserList = 1046, kNewName = 1002, kNewDescript
 const int kBuildTitle = 1132, kBuildOk = 1152;
 const char kOrgKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion";
 const int kSave = 32773, kExit = 32774, kFreshet = 32806, kFastLoad = 32807, kFeedback = 32800;
-
-// The whole file, or "<missing>" (an empty file is not a missing one here).
-inline std::string readFile(const std::string& path) {
-    std::string s;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-    } else {
-        s = "<missing>";
-    }
-    return s;
-}
 
 inline std::string setting(const char* name) {
     char buf[1024];

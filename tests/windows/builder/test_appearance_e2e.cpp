@@ -23,7 +23,7 @@ const char kMainWindowSection[] =
 class AppearanceTest : public BuilderTest {
 protected:
     HWND openWalk(const std::string& extra = "") {
-        writeFile(install("walk.psi"), std::string(kWalkProject) + kMainWindowSection + extra);
+        EXPECT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) + kMainWindowSection + extra));
         HWND main = openProject(install("walk.psi"), "Walk App");
         if (!main || !waitTitle(main, "General Information")) return nullptr;
         return main;
@@ -38,8 +38,8 @@ protected:
 };
 
 TEST_F(AppearanceTest, MainWindowPageAndItsSplashWindowsAreSaved) {
-    writeFile("C:\\kvbuilder\\splash.bmp", "BM");
-    writeFile("C:\\kvbuilder\\spin.gif", "GIF89a");
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\splash.bmp", "BM"));
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\spin.gif", "GIF89a"));
     HWND main = openWalk();
     ASSERT_NE(main, nullptr);
     HWND page = nextTo(main, "Main Window");
@@ -123,7 +123,7 @@ TEST_F(AppearanceTest, MainWindowPageAndItsSplashWindowsAreSaved) {
 
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    const std::string saved = readFile(install("walk.psi"));
+    const std::string saved = readBytes(install("walk.psi"));
     EXPECT_EQ(section(saved, "MAINWINDOW"),
               "[MAINWINDOW]\r\n1=Walk App Installer\r\n2=C:\\kvbuilder\\splash.bmp\r\n3=\r\n4=Blue\r\n5=1\r\n6=1\r\n"
               "BackGround=NAO\r\nLeftImageS=0\r\nTopImageS=1\r\nLeftImage=\r\nTopImage=\r\nBITMAP=0\r\nADVANCED=1\r\n");
@@ -136,9 +136,9 @@ TEST_F(AppearanceTest, MainWindowPageAndItsSplashWindowsAreSaved) {
 }
 
 TEST_F(AppearanceTest, MainWindowPageInPortuguese) {
-    writeFile(install("morvane.txt"), "");
+    ASSERT_TRUE(writeBytes(install("morvane.txt"), ""));
     HWND main = nullptr;
-    writeFile(install("walk.psi"), std::string(kWalkProject) + kMainWindowSection);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) + kMainWindowSection));
     main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitTitle(main, "Informa\xE7\xE3o Geral"));
@@ -174,7 +174,7 @@ const char kTwoFiles[] =
 
 // A 24-bit bitmap file of the given size.
 void writeBitmap(const std::string& path, int width, int height) {
-    writeFile(path, solidBitmap(width, height, RGB(0x80, 0x80, 0x80)));
+    ASSERT_TRUE(writeBytes(path, solidBitmap(width, height, RGB(0x80, 0x80, 0x80))));
 }
 
 class DialogBoxesTest : public AppearanceTest {
@@ -191,7 +191,7 @@ protected:
 };
 
 TEST_F(DialogBoxesTest, RowsPropertiesPreviewsAndSave) {
-    writeFile("C:\\kvbuilder\\license.txt", "Terms");
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\license.txt", "Terms"));
     writeBitmap("C:\\kvbuilder\\wide.bmp", 200, 100);
     writeBitmap("C:\\kvbuilder\\banner.bmp", 85, 55);
     HWND main = openWalk(std::string(kTwoFiles) + kDialogSection);
@@ -331,7 +331,7 @@ TEST_F(DialogBoxesTest, RowsPropertiesPreviewsAndSave) {
 
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    const std::string saved = readFile(install("walk.psi"));
+    const std::string saved = readBytes(install("walk.psi"));
     EXPECT_EQ(section(saved, "DIALOG"),
               "[DIALOG]\r\n0=0\r\n1=1\r\n2=0\r\n3=0\r\n4=1\r\n5=1\r\n6=1\r\n7=1\r\n8=1\r\n9=1\r\n10=0\r\n"
               "DS1=C:\\kvbuilder\\license.txt\r\nDS2=\r\nDS3=kept\r\nDS4=\r\nDS5=\r\nUSER1=1\r\nCOMPLETE1=1\r\n"
@@ -346,8 +346,8 @@ TEST_F(DialogBoxesTest, RowsPropertiesPreviewsAndSave) {
 }
 
 TEST_F(DialogBoxesTest, PortugueseCaptionsAndTexts) {
-    writeFile(install("morvane.txt"), "");
-    writeFile(install("walk.psi"), std::string(kWalkProject) + kMainWindowSection + kDialogSection);
+    ASSERT_TRUE(writeBytes(install("morvane.txt"), ""));
+    ASSERT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) + kMainWindowSection + kDialogSection));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitTitle(main, "Informa\xE7\xE3o Geral"));

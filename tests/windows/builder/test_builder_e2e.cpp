@@ -16,7 +16,7 @@ std::string g_expected;  // the project file a new project's first save writes
 namespace {
 
 TEST_F(BuilderTest, WalksThePageTreeWithBackAndNext) {
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitTitle(main, "General Information"));
@@ -59,16 +59,16 @@ TEST_F(BuilderTest, WalksThePageTreeWithBackAndNext) {
 
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
-    EXPECT_EQ(readFile(install("walk.psi")), kWalkProject);  // Exit saves nothing
+    EXPECT_EQ(readBytes(install("walk.psi")), kWalkProject);  // Exit saves nothing
 }
 
 TEST_F(BuilderTest, SaveWritesTheProjectAndSaysSo) {
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    const std::string saved = readFile(install("walk.psi"));
+    const std::string saved = readBytes(install("walk.psi"));
     // The opened values kept, every section the builder writes now present.
     EXPECT_NE(saved.find("[APPINFO]\r\n1=Walk App\r\n2=walk.exe\r\n3=2.5\r\n4=Walkers\r\n"), std::string::npos) << saved;
     for (const char* section : {"[MAINWINDOW]", "[Program Files]", "[SYSTEM]", "[FOLDER]", "[BUILD]",
@@ -77,7 +77,7 @@ TEST_F(BuilderTest, SaveWritesTheProjectAndSaysSo) {
     // A second save of the same project writes the same bytes.
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    EXPECT_EQ(readFile(install("walk.psi")), saved);
+    EXPECT_EQ(readBytes(install("walk.psi")), saved);
 
     // A save that cannot replace the file (another program holds it open
     // without sharing) says so instead of "Project saved...".
@@ -91,14 +91,14 @@ TEST_F(BuilderTest, SaveWritesTheProjectAndSaysSo) {
     click(child(box, IDOK));
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(box); }, kStep));
     CloseHandle(held);
-    EXPECT_EQ(readFile(install("walk.psi")), saved);
+    EXPECT_EQ(readBytes(install("walk.psi")), saved);
 
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
 TEST_F(BuilderTest, FastLoadToggleAndCompanionsWithTheQuotedDataTag) {
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     CopyFileA(g_marker.c_str(), install("freshet.exe").c_str(), FALSE);
     CopyFileA(g_marker.c_str(), install("feedback.exe").c_str(), FALSE);
     HWND main = openProject(install("walk.psi"), "Walk App");
@@ -111,19 +111,19 @@ TEST_F(BuilderTest, FastLoadToggleAndCompanionsWithTheQuotedDataTag) {
 
     const std::string expected = std::string("\"") + kInstall + "\\data.tag\"";
     command(main, kFreshet);
-    EXPECT_TRUE(waitUntil([&] { return readFile(install("freshet.exe.txt")) != "<missing>"; }, kStep));
-    EXPECT_NE(readFile(install("freshet.exe.txt")).find(expected), std::string::npos)
-        << readFile(install("freshet.exe.txt"));
+    EXPECT_TRUE(waitUntil([&] { return readBytes(install("freshet.exe.txt")) != "<missing>"; }, kStep));
+    EXPECT_NE(readBytes(install("freshet.exe.txt")).find(expected), std::string::npos)
+        << readBytes(install("freshet.exe.txt"));
     command(main, kFeedback);
-    EXPECT_TRUE(waitUntil([&] { return readFile(install("feedback.exe.txt")) != "<missing>"; }, kStep));
-    EXPECT_NE(readFile(install("feedback.exe.txt")).find(expected), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return readBytes(install("feedback.exe.txt")) != "<missing>"; }, kStep));
+    EXPECT_NE(readBytes(install("feedback.exe.txt")).find(expected), std::string::npos);
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
 TEST_F(BuilderTest, PortugueseInterfaceWithTheMarkerFile) {
-    writeFile(install("walk.psi"), kWalkProject);
-    writeFile(install("morvane.txt"), "");
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
+    ASSERT_TRUE(writeBytes(install("morvane.txt"), ""));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitTitle(main, "Informa\xE7\xE3o Geral"));
@@ -137,7 +137,7 @@ TEST_F(BuilderTest, PortugueseInterfaceWithTheMarkerFile) {
 }
 
 TEST_F(BuilderTest, OutputRootDefaultsUnderMyDocuments) {
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     char docs[MAX_PATH] = "";
@@ -151,7 +151,7 @@ TEST_F(BuilderTest, OutputRootDefaultsUnderMyDocuments) {
 
 TEST_F(BuilderTest, NeverCreatesTheSettingsKey) {
     SHDeleteKeyA(HKEY_LOCAL_MACHINE, kSettingsKey);
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     // No key: no FIRSTTIME either, so the first-run welcome comes first.
     ASSERT_TRUE(builder_.start(g_kestrova, kInstall, install("walk.psi")));
     HWND welcome = nullptr;
@@ -170,7 +170,7 @@ TEST_F(BuilderTest, NeverCreatesTheSettingsKey) {
 
 TEST_F(BuilderTest, FirstRunWelcomeWritesFirstTime) {
     setSetting("FIRSTTIME", "");
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     ASSERT_TRUE(builder_.start(g_kestrova, kInstall, install("walk.psi")));
     HWND welcome = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (welcome = findDialogWith(builder_.pid(), 1001)) != nullptr &&
@@ -267,21 +267,21 @@ TEST_F(BuilderTest, NewProjectThroughTheChooserIsSavedBuiltAndInstalled) {
     HWND main = waitTop(builder_.pid(), "Corvantis Kestrova [Tidewater]", kStart, "#32770");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitTitle(main, "General Information"));
-    EXPECT_EQ(readFile(install("tidewater.psi")), "<missing>");  // nothing is written before Save
+    EXPECT_EQ(readBytes(install("tidewater.psi")), "<missing>");  // nothing is written before Save
 
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    const std::string saved = readFile(install("tidewater.psi"));
-    EXPECT_EQ(saved, readFile(g_expected));
+    const std::string saved = readBytes(install("tidewater.psi"));
+    EXPECT_EQ(saved, readBytes(g_expected));
     // The pending language file moved beside the project.
-    EXPECT_EQ(readFile(install("tidewater.lan")), readFile(install("languages\\english.dat")));
-    EXPECT_EQ(readFile(install("temp.lan")), "<missing>");
+    EXPECT_EQ(readBytes(install("tidewater.lan")), readBytes(install("languages\\english.dat")));
+    EXPECT_EQ(readBytes(install("temp.lan")), "<missing>");
 
     // The files page has no editor yet: one file goes into the saved
     // project as that page writes it. The toolbar's Build takes the project
     // file as it is on disk.
     CreateDirectoryA("C:\\kvbuilder\\src", nullptr);
-    writeFile("C:\\kvbuilder\\src\\readme.txt", "Tidewater\r\n");
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\src\\readme.txt", "Tidewater\r\n"));
     const std::string project = install("tidewater.psi");
     WritePrivateProfileStringA("FILES", "PR0", "readme.txt", project.c_str());
     WritePrivateProfileStringA("FILES", "PA0", "C:\\kvbuilder\\src\\readme.txt", project.c_str());
@@ -298,9 +298,9 @@ TEST_F(BuilderTest, NewProjectThroughTheChooserIsSavedBuiltAndInstalled) {
     click(child(build, kBuildOk));
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(build); }, kStep));
     const std::string package = "C:\\kvbuilder\\Setups\\Tidewater Setup\\";
-    EXPECT_EQ(readFile(package + "data.tag"), readFile(install("tidewater.psi")));
-    EXPECT_NE(readFile(package + "data.tag").find("Preview=NO"), std::string::npos);
-    EXPECT_EQ(readFile(package + "language.tag"), readFile(install("tidewater.lan")));
+    EXPECT_EQ(readBytes(package + "data.tag"), readBytes(install("tidewater.psi")));
+    EXPECT_NE(readBytes(package + "data.tag").find("Preview=NO"), std::string::npos);
+    EXPECT_EQ(readBytes(package + "language.tag"), readBytes(install("tidewater.lan")));
     command(main, kExit);
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(main); }, kStep));
     // The chooser comes back only for New/Load Project: Exit ends the builder.
@@ -318,8 +318,8 @@ TEST_F(BuilderTest, NewProjectThroughTheChooserIsSavedBuiltAndInstalled) {
     char programs[MAX_PATH] = "";
     SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAM_FILES, FALSE);
     const std::string installed = std::string(programs) + "\\Tidewater Labs\\Tidewater\\";
-    EXPECT_EQ(readFile(installed + "readme.txt"), "Tidewater\r\n");
-    EXPECT_EQ(readFile(installed + "data.tag"), readFile(project));
+    EXPECT_EQ(readBytes(installed + "readme.txt"), "Tidewater\r\n");
+    EXPECT_EQ(readBytes(installed + "data.tag"), readBytes(project));
 
     if (hadOrg)
         SHSetValueA(HKEY_LOCAL_MACHINE, kOrgKey, "RegisteredOrganization", REG_SZ, org, orgSize);
@@ -339,12 +339,12 @@ TEST_F(BuilderTest, PreviewRunsTheBuiltSetupAndRemovesIt) {
     setSetting("PATHSETUP", "C:\\kvbuilder\\Setups");
     CreateDirectoryA("C:\\kvbuilder\\Setups", nullptr);
     CreateDirectoryA("C:\\kvbuilder\\src", nullptr);
-    writeFile("C:\\kvbuilder\\src\\walk.txt", "walk\r\n");
-    writeFile(install("walk.psi"), std::string(kWalkProject) +
-                                       "[FILES]\r\nPR0=walk.txt\r\nPA0=C:\\kvbuilder\\src\\walk.txt\r\n"
-                                       "ON0=Program Files\\Walkers\\Walk App\\walk.txt\\\r\nTOTAL=1\r\n"
-                                       "[DIALOG]\r\n0=1\r\n");  // the Welcome page
-    HWND main = openProject(install("walk.psi"), "Walk App");
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\src\\walk.txt", "walk\r\n"));
+    ASSERT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) +
+                                                    "[FILES]\r\nPR0=walk.txt\r\nPA0=C:\\kvbuilder\\src\\walk.txt\r\n"
+                                                    "ON0=Program Files\\Walkers\\Walk App\\walk.txt\\\r\nTOTAL=1\r\n"
+                                                    "[DIALOG]\r\n0=1\r\n"));  // the Welcome page
+                 HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     // Build Setup, the tree's last node.
     HWND tree = child(main, 1013);
@@ -363,7 +363,7 @@ TEST_F(BuilderTest, PreviewRunsTheBuiltSetupAndRemovesIt) {
     click(child(build, kBuildOk));
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(build); }, kStep));
     const std::string setup = "C:\\kvbuilder\\Setups\\walk Setup\\setup.exe";
-    ASSERT_NE(readFile(setup), "<missing>");
+    ASSERT_NE(readBytes(setup), "<missing>");
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -383,31 +383,31 @@ TEST_F(BuilderTest, PreviewRunsTheBuiltSetupAndRemovesIt) {
         EXPECT_TRUE(waitUntil([&] { return IsIconic(main) != FALSE; }, kStep));
         closeWindow(wizard);  // the close box ends setup at once
         ASSERT_TRUE(waitUntil([&] { return !IsWindow(wizard); }, kStart));
-        EXPECT_TRUE(waitUntil([&] { return readFile(setup) == "<missing>"; }, kStart));
+        EXPECT_TRUE(waitUntil([&] { return readBytes(setup) == "<missing>"; }, kStart));
         EXPECT_TRUE(waitUntil([&] { return !IsIconic(main); }, kStep));
     }
-    EXPECT_NE(readFile(install("walk.psi")).find("Preview=YES"), std::string::npos);
+    EXPECT_NE(readBytes(install("walk.psi")).find("Preview=YES"), std::string::npos);
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
 TEST_F(BuilderTest, LoadProjectBringsTheChooserBackWithAProjectAddedMeanwhile) {
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
-    writeFile(install("added.psi"), "[APPINFO]\r\n1=Added\r\nDescription=Added while the builder ran\r\n");
+    ASSERT_TRUE(writeBytes(install("added.psi"), "[APPINFO]\r\n1=Added\r\nDescription=Added while the builder ran\r\n"));
     command(main, kLoad);
     HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(waitUntil([&] { return contains(chooserProjects(chooser), "added"); }, kStep));
     EXPECT_TRUE(contains(chooserProjects(chooser), "walk"));
-    EXPECT_EQ(readFile(install("walk.psi")), kWalkProject);  // nothing was saved
+    EXPECT_EQ(readBytes(install("walk.psi")), kWalkProject);  // nothing was saved
     click(child(chooser, IDCANCEL));
     EXPECT_TRUE(builder_.waitExit(kStep));
 }
 
 TEST_F(BuilderTest, ACommandLineThatNamesNoProjectOpensTheChooser) {
-    writeFile(install("notes.txt"), "not a project\r\n");
+    ASSERT_TRUE(writeBytes(install("notes.txt"), "not a project\r\n"));
     ASSERT_TRUE(builder_.start(g_kestrova, kInstall, install("notes.txt")));
     HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
     ASSERT_NE(chooser, nullptr);
@@ -417,7 +417,7 @@ TEST_F(BuilderTest, ACommandLineThatNamesNoProjectOpensTheChooser) {
 
 TEST_F(BuilderTest, OptionsEditTheOutputRootAndAboutOpens) {
     setSetting("PATHSETUP", "C:\\kvbuilder\\Out");
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     command(main, 32805);  // Tools, Options
@@ -450,8 +450,8 @@ TEST_F(BuilderTest, OptionsEditTheOutputRootAndAboutOpens) {
 }
 
 TEST_F(BuilderTest, PortugueseChooserAndMainWindow) {
-    writeFile(install("morvane.txt"), "");
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("morvane.txt"), ""));
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     ASSERT_TRUE(builder_.start(g_kestrova, kInstall));
     HWND chooser = waitTop(builder_.pid(), "Kestrova 2002", kStart, "#32770");
     ASSERT_NE(chooser, nullptr);
@@ -464,11 +464,11 @@ TEST_F(BuilderTest, GeneralInformationPageFollowsTypingAndSavesAppInfo) {
     const int kName = 1002, kExecutable = 1003, kVersion = 1004, kCompany = 1005, kDestination = 1006,
               kDescription = 1007, kLanguage = 1010;
     RegisteredOrganization org("Machine Org");
-    writeFile(install("walk.psi"), std::string(kWalkProject) +
-                                       "[FILES]\r\nTOTAL=3\r\nPR0=tally.exe\r\nPA0=C:\\src\\tally.exe\r\nON0=Program "
-                                       "Files\\\r\nPR1=README.TXT\r\nPA1=C:\\src\\README.TXT\r\nON1=Program Files\\\r\n"
-                                       "PR2=SETUP.EXE\r\nPA2=C:\\src\\SETUP.EXE\r\nON2=Program Files\\\r\n");
-    writeFile(install("walk.lan"), "[project texts]\r\n");
+    ASSERT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) +
+                                                    "[FILES]\r\nTOTAL=3\r\nPR0=tally.exe\r\nPA0=C:\\src\\tally.exe\r\nON0=Program "
+                                                    "Files\\\r\nPR1=README.TXT\r\nPA1=C:\\src\\README.TXT\r\nON1=Program Files\\\r\n"
+                                                    "PR2=SETUP.EXE\r\nPA2=C:\\src\\SETUP.EXE\r\nON2=Program Files\\\r\n"));
+    ASSERT_TRUE(writeBytes(install("walk.lan"), "[project texts]\r\n"));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitTitle(main, "General Information"));
@@ -520,9 +520,9 @@ TEST_F(BuilderTest, GeneralInformationPageFollowsTypingAndSavesAppInfo) {
         return waitUntil([&] { return !IsWindow(box); }, kStep);
     };
     ASSERT_TRUE(chooseLanguage(5, IDNO));  // German
-    EXPECT_EQ(readFile(install("walk.lan")), "[project texts]\r\n");
+    EXPECT_EQ(readBytes(install("walk.lan")), "[project texts]\r\n");
     ASSERT_TRUE(chooseLanguage(3, IDYES));  // Spanish
-    EXPECT_TRUE(waitUntil([&] { return readFile(install("walk.lan")) == readFile(g_data + "\\languages\\spanish.dat"); },
+    EXPECT_TRUE(waitUntil([&] { return readBytes(install("walk.lan")) == readBytes(g_data + "\\languages\\spanish.dat"); },
                           kStep));
 
     setText(child(page, kDescription), "Counts things");
@@ -533,7 +533,7 @@ TEST_F(BuilderTest, GeneralInformationPageFollowsTypingAndSavesAppInfo) {
 
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    EXPECT_EQ(section(readFile(install("walk.psi")), "APPINFO"),
+    EXPECT_EQ(section(readBytes(install("walk.psi")), "APPINFO"),
               "[APPINFO]\r\n1=Tally\r\n2=walk.exe\r\n3=" + longVersion.substr(0, 59) +
                   "\r\n4=Acme Tools\r\n5=<Program Files>\\Acme Tools\\Tally\r\nLanguage=Spanish\r\n"
                   "Description=Counts things\r\nPreview=NO\r\n");
@@ -542,8 +542,8 @@ TEST_F(BuilderTest, GeneralInformationPageFollowsTypingAndSavesAppInfo) {
 }
 
 TEST_F(BuilderTest, GeneralPageInPortugueseAndItsDestinationHelp) {
-    writeFile(install("morvane.txt"), "");
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("morvane.txt"), ""));
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     HWND page = nullptr;
@@ -565,8 +565,8 @@ TEST_F(BuilderTest, GeneralPageInPortugueseAndItsDestinationHelp) {
 
 TEST_F(BuilderTest, BuildSettingsPageMediaTableStylePictureAndSave) {
     const int kSize = 1002, kStyle = 1011, kMedia = 1046, kCompress = 1065, kPicture = 1146;
-    writeFile(install("walk.psi"), std::string(kWalkProject) +
-                                       "[BUILD]\r\n1=\r\n2=\r\n3=Windows 2000 Style (Default)\r\n4=1\r\n5=1\r\n6=0\r\n");
+    ASSERT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) +
+                                                    "[BUILD]\r\n1=\r\n2=\r\n3=Windows 2000 Style (Default)\r\n4=1\r\n5=1\r\n6=0\r\n"));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitTitle(main, "General Information"));
@@ -614,7 +614,7 @@ TEST_F(BuilderTest, BuildSettingsPageMediaTableStylePictureAndSave) {
 
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    EXPECT_EQ(section(readFile(install("walk.psi")), "BUILD"),
+    EXPECT_EQ(section(readBytes(install("walk.psi")), "BUILD"),
               "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Silent Install\r\n4=1\r\n5=0\r\n6=0\r\n");
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
@@ -629,19 +629,19 @@ TEST_F(BuilderTest, BuildSettingsPageIncludeGlimwrightNamesTheWelcomeProject) {
     setSetting("PATHSETUP", "C:\\kvbuilder\\Setups");
     CreateDirectoryA("C:\\kvbuilder\\Setups", nullptr);
     CreateDirectoryA("C:\\kvbuilder\\src", nullptr);
-    writeFile("C:\\kvbuilder\\src\\walk.txt", "walk\r\n");
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\src\\walk.txt", "walk\r\n"));
     const std::string banner = solidBitmap(512, 89, RGB(201, 31, 163));
-    writeFile("C:\\kvbuilder\\src\\banner.bmp", banner);
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\src\\banner.bmp", banner));
     // A stand-in for the player: the build only copies it.
     ASSERT_TRUE(CopyFileA(g_marker.c_str(), install("welcome.exe").c_str(), FALSE));
-    writeFile(install("Orbital.wel"), "[APPINFO]\r\nDescription=Orbital Disc\r\n[TITLE]\r\n0=0\r\n"
-                                      "2=C:\\kvbuilder\\src\\banner.bmp\r\n");
-    writeFile(install("Comet.wel"), "[APPINFO]\r\nDescription=Comet Disc\r\n");
-    writeFile(install("walk.psi"), std::string(kWalkProject) +
-                                       "[FILES]\r\nPR0=walk.txt\r\nPA0=C:\\kvbuilder\\src\\walk.txt\r\n"
-                                       "ON0=Program Files\\Walkers\\Walk App\\walk.txt\\\r\nTOTAL=1\r\n"
-                                       "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Windows 2000 Style (Default)\r\n4=0\r\n5=1\r\n"
-                                       "6=0\r\n");
+    ASSERT_TRUE(writeBytes(install("Orbital.wel"), "[APPINFO]\r\nDescription=Orbital Disc\r\n[TITLE]\r\n0=0\r\n"
+                                                   "2=C:\\kvbuilder\\src\\banner.bmp\r\n"));
+    ASSERT_TRUE(writeBytes(install("Comet.wel"), "[APPINFO]\r\nDescription=Comet Disc\r\n"));
+    ASSERT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) +
+                                                    "[FILES]\r\nPR0=walk.txt\r\nPA0=C:\\kvbuilder\\src\\walk.txt\r\n"
+                                                    "ON0=Program Files\\Walkers\\Walk App\\walk.txt\\\r\nTOTAL=1\r\n"
+                                                    "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Windows 2000 Style (Default)\r\n4=0\r\n5=1\r\n"
+                                                    "6=0\r\n"));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     HWND page = nextTo(main, "Build Setup");
@@ -667,7 +667,7 @@ TEST_F(BuilderTest, BuildSettingsPageIncludeGlimwrightNamesTheWelcomeProject) {
 
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    EXPECT_EQ(section(readFile(install("walk.psi")), "BUILD"),
+    EXPECT_EQ(section(readBytes(install("walk.psi")), "BUILD"),
               "[BUILD]\r\n1=CD-ROM\r\n2=650\r\n3=Windows 2000 Style (Default)\r\n4=0\r\n5=1\r\n6=1\r\n"
               "7=Orbital\r\n");
 
@@ -682,8 +682,8 @@ TEST_F(BuilderTest, BuildSettingsPageIncludeGlimwrightNamesTheWelcomeProject) {
     click(child(build, kBuildOk));
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(build); }, kStep));
     const std::string package = "C:\\kvbuilder\\Setups\\walk Setup\\";
-    EXPECT_EQ(readFile(package + "Welcome.exe"), readFile(g_marker));
-    EXPECT_TRUE(readFile(package + "WelcomeTitle.bmp") == banner);
+    EXPECT_EQ(readBytes(package + "Welcome.exe"), readBytes(g_marker));
+    EXPECT_TRUE(readBytes(package + "WelcomeTitle.bmp") == banner);
     char value[MAX_PATH] = "";
     GetPrivateProfileStringA("TITLE", "2", "", value, sizeof value, (package + "Welcome.tag").c_str());
     EXPECT_STREQ(value, "WelcomeTitle.bmp");
@@ -695,7 +695,7 @@ TEST_F(BuilderTest, BuildSettingsPageIncludeGlimwrightNamesTheWelcomeProject) {
     ASSERT_TRUE(waitUntil([&] { return !checked(tick) && !enabled(welcome); }, kStep));
     command(main, kSave);
     ASSERT_TRUE(answerMessage("Project saved..."));
-    EXPECT_NE(section(readFile(install("walk.psi")), "BUILD").find("6=0\r\n"), std::string::npos);
+    EXPECT_NE(section(readBytes(install("walk.psi")), "BUILD").find("6=0\r\n"), std::string::npos);
     command(main, kExit);
     EXPECT_TRUE(builder_.waitExit(kStep));
 }

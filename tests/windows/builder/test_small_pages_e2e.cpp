@@ -35,7 +35,7 @@ std::vector<std::string> listItems(HWND list) {
 class SmallPagesTest : public BuilderTest {
 protected:
     HWND openWalk(const std::string& extra = "") {
-        writeFile(install("walk.psi"), std::string(kWalkProject) + extra);
+        EXPECT_TRUE(writeBytes(install("walk.psi"), std::string(kWalkProject) + extra));
         HWND main = openProject(install("walk.psi"), "Walk App");
         if (!main || !waitTitle(main, "General Information")) return nullptr;
         return main;
@@ -79,12 +79,12 @@ TEST_F(SmallPagesTest, TextAndMessagesShowsEachWindowsPictureAndChangesNothing) 
     // The page keeps nothing: the saved project is the one a save without
     // visiting it writes.
     ASSERT_TRUE(save(main));
-    const std::string saved = readFile(install("walk.psi"));
+    const std::string saved = readBytes(install("walk.psi"));
     exitBuilder(main);
     HWND again = openWalk();
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(save(again));
-    EXPECT_EQ(readFile(install("walk.psi")), saved);
+    EXPECT_EQ(readBytes(install("walk.psi")), saved);
     exitBuilder(again);
 }
 
@@ -128,7 +128,7 @@ TEST_F(SmallPagesTest, OdbcDriversOfTheMachineTickedOnlyWhileTheBuilderRuns) {
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(listViewChecked(child(page, kOdbcList), two));
     ASSERT_TRUE(save(main));
-    EXPECT_EQ(readFile(install("walk.psi")).find("Kv Test Driver"), std::string::npos);
+    EXPECT_EQ(readBytes(install("walk.psi")).find("Kv Test Driver"), std::string::npos);
     exitBuilder(main);
 
     // A new run starts without ticks; a machine without the key shows none.
@@ -148,7 +148,7 @@ TEST_F(SmallPagesTest, OdbcDriversOfTheMachineTickedOnlyWhileTheBuilderRuns) {
 }
 
 TEST_F(SmallPagesTest, UpdatePageSavesAddressesChecksumAndTheUpdateClient) {
-    writeFile("C:\\kvbuilder\\patch.exe", "abc");
+    ASSERT_TRUE(writeBytes("C:\\kvbuilder\\patch.exe", "abc"));
     HWND main = openWalk("[FILES]\r\nTOTAL=1\r\nPR0=walk.exe\r\nPA0=C:\\src\\walk.exe\r\nON0=Program "
                          "Files\\Walkers\\Walk App\\walk.exe\\\r\n");
     ASSERT_NE(main, nullptr);
@@ -183,7 +183,7 @@ TEST_F(SmallPagesTest, UpdatePageSavesAddressesChecksumAndTheUpdateClient) {
     shot(main, "builder-update-page");
 
     ASSERT_TRUE(save(main));
-    std::string saved = readFile(install("walk.psi"));
+    std::string saved = readBytes(install("walk.psi"));
     EXPECT_EQ(section(saved, "FRESHET"), std::string("[FRESHET]\r\n2=http://127.0.0.1/walk/version.txt\r\n3="
                                                      "http://127.0.0.1/walk/patch.exe\r\n4=") +
                                              kAbcHash + "\r\n5=\r\n");
@@ -205,7 +205,7 @@ TEST_F(SmallPagesTest, UpdatePageSavesAddressesChecksumAndTheUpdateClient) {
     click(child(page, kUpdateNo));
     ASSERT_TRUE(waitUntil([&] { return !enabled(child(page, kVersionUrl)); }, kStep));
     ASSERT_TRUE(save(main));
-    saved = readFile(install("walk.psi"));
+    saved = readBytes(install("walk.psi"));
     // One entry left (the readers take TOTAL entries; a save leaves stale keys).
     EXPECT_EQ(section(saved, "FILES").substr(0, 42), "[FILES]\r\nTOTAL=1\r\nPR0=walk.exe\r\nPA0=C:\\src");
     EXPECT_NE(section(saved, "FRESHET").find("3=http://127.0.0.1/walk/patch.exe\r\n"), std::string::npos);
@@ -213,8 +213,8 @@ TEST_F(SmallPagesTest, UpdatePageSavesAddressesChecksumAndTheUpdateClient) {
 }
 
 TEST_F(SmallPagesTest, PortugueseCaptions) {
-    writeFile(install("morvane.txt"), "");
-    writeFile(install("walk.psi"), kWalkProject);
+    ASSERT_TRUE(writeBytes(install("morvane.txt"), ""));
+    ASSERT_TRUE(writeBytes(install("walk.psi"), kWalkProject));
     HWND main = openProject(install("walk.psi"), "Walk App");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitUntil([&] { return shownPage(main) != nullptr; }, kStep));

@@ -28,65 +28,6 @@ const char* const kStepTexts[] = {"  Verifing system requeriments", "  Creating 
                                   "  Updating Registry entries",    "  Finishing installation"};
 enum { kWaiting = 0, kWorking = 1, kDone = 2 };
 
-std::string winPath(const char* hostPath) {
-    std::string p = std::string("Z:") + hostPath;
-    for (auto& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
-std::string special(int csidl) {
-    char buf[MAX_PATH] = "";
-    SHGetSpecialFolderPathA(nullptr, buf, csidl, FALSE);
-    return buf;
-}
-
-std::string windowsFolder() {
-    char buf[MAX_PATH] = "";
-    GetWindowsDirectoryA(buf, sizeof buf);
-    return buf;
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fwrite(text.data(), 1, text.size(), f);
-    return std::fclose(f) == 0;
-}
-
-std::string readText(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-bool exists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void removeTree(const std::string& folder) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string n = fd.cFileName;
-            if (n == "." || n == "..") continue;
-            std::string p = folder + "\\" + n;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(p);
-            } else {
-                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(p.c_str());
-            }
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 // Every file below `folder` with its contents, by path relative to it.
 void collect(const std::string& folder, const std::string& rel, std::map<std::string, std::string>& out) {
     WIN32_FIND_DATAA fd;
@@ -99,7 +40,7 @@ void collect(const std::string& folder, const std::string& rel, std::map<std::st
             out[rel + n + "\\"] = "";
             collect(folder + "\\" + n, rel + n + "\\", out);
         } else {
-            out[rel + n] = readText(folder + "\\" + n);
+            out[rel + n] = readBytes(folder + "\\" + n);
         }
     } while (FindNextFileA(h, &fd));
     FindClose(h);
@@ -241,9 +182,9 @@ protected:
         CoUninitialize();
     }
 
-    std::string installFolder() const { return special(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\" + app_; }
-    std::string group() const { return special(CSIDL_PROGRAMS) + "\\" + app_; }
-    std::string desktopLink() const { return special(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk"; }
+    std::string installFolder() const { return specialFolder(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\" + app_; }
+    std::string group() const { return specialFolder(CSIDL_PROGRAMS) + "\\" + app_; }
+    std::string desktopLink() const { return specialFolder(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk"; }
     std::string iniFile() const { return windowsFolder() + "\\kvwren-" + tag_ + ".ini"; }
     std::string envName() const { return "KVWREN_" + tag_; }
     std::string uninstallKey() const { return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + app_; }
@@ -252,7 +193,7 @@ protected:
     // Nothing of an installation of this test's application.
     void clean() {
         removeTree(installFolder());
-        RemoveDirectoryA((special(CSIDL_PROGRAM_FILES) + "\\" + company_).c_str());
+        RemoveDirectoryA((specialFolder(CSIDL_PROGRAM_FILES) + "\\" + company_).c_str());
         removeTree(group());
         DeleteFileA(desktopLink().c_str());
         DeleteFileA(iniFile().c_str());
@@ -276,13 +217,13 @@ protected:
     std::string buildPackage(const std::string& appinfo = "", const std::string& system = "7=All Platforms\r\n",
                              bool web = true, const std::string& media = "1=Package\r\n") {
         const std::string kest = root_ + "\\kestrova";
-        EXPECT_TRUE(CopyFileA(winPath(KV_WRENLET_EXE).c_str(), (kest + "\\wrenlet.exe").c_str(), FALSE));
-        EXPECT_TRUE(CopyFileA(winPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_WRENLET_EXE).c_str(), (kest + "\\wrenlet.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
         const std::string src = root_ + "\\src\\";
-        writeText(src + "app.exe", "the application " + tag_);
-        writeText(src + "readme.txt", "Read me.\r\n");
-        EXPECT_TRUE(CopyFileA(winPath(KV_MARKER_EXE).c_str(), (src + "opened.exe").c_str(), FALSE));
-        EXPECT_TRUE(CopyFileA(winPath(KV_MARKER_EXE).c_str(), (src + "notopened.exe").c_str(), FALSE));
+        EXPECT_TRUE(writeBytes(src + "app.exe", "the application " + tag_));
+        EXPECT_TRUE(writeBytes(src + "readme.txt", "Read me.\r\n"));
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_MARKER_EXE).c_str(), (src + "opened.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_MARKER_EXE).c_str(), (src + "notopened.exe").c_str(), FALSE));
         std::vector<std::pair<std::string, std::string>> files = {
             {"app.exe", "app.exe"},
             {"readme.txt", "docs\\readme.txt"},
@@ -294,7 +235,7 @@ protected:
         for (int i = 0; i < 12; ++i) {
             for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<char>((k * 7 + i * 13) ^ (k >> 9));
             std::string n = "data" + std::to_string(i) + ".bin";
-            writeText(src + n, block);
+            EXPECT_TRUE(writeBytes(src + n, block));
             files.push_back({n, "data\\" + n});
         }
         const std::string node = "Program Files\\" + company_ + "\\" + app_ + "\\";
@@ -320,13 +261,13 @@ protected:
             "[REGFILES]\r\nTOTAL=2\r\n0=1\r\nCE0=<Install Dir>\\opened.exe\r\n1=0\r\nCE1=<Install Dir>\\notopened.exe\r\n"
             "[SYSTEM]\r\n1=0\r\n6=Disabled\r\n" + system +
             "[BUILD]\r\n" + media + "3=Kestrova Style - Wrenkit 80kb\r\n4=0\r\n";
-        writeText(root_ + "\\proj\\wren.psi", psi);
+        EXPECT_TRUE(writeBytes(root_ + "\\proj\\wren.psi", psi));
         const std::string args = "--install-folder \"" + kest + "\" --output-root \"" + root_ + "\\out\" \"" +
                                  root_ + "\\proj\\wren.psi\"";
-        EXPECT_EQ(runQuiet("\"" + winPath(KV_BUILD_EXE) + "\" " + args, root_), 0) << args;
+        EXPECT_EQ(runQuiet("\"" + windowsPath(KV_BUILD_EXE) + "\" " + args, root_), 0) << args;
         const std::string pkg = root_ + "\\out\\wren Setup";
         // The style's engine is what the package carries as setup.exe.
-        EXPECT_EQ(readText(pkg + "\\setup.exe"), readText(winPath(KV_WRENLET_EXE)));
+        EXPECT_EQ(readBytes(pkg + "\\setup.exe"), readBytes(windowsPath(KV_WRENLET_EXE)));
         return pkg;
     }
 
@@ -361,7 +302,7 @@ protected:
         m["group"] = exists(group()) ? "yes" : "no";
         m["group link"] = exists(group() + "\\" + app_ + ".lnk") ? "yes" : "no";
         m["desktop link"] = exists(desktopLink()) ? "yes" : "no";
-        m["ini"] = readText(iniFile());
+        m["ini"] = readBytes(iniFile());
         for (const char* v : {"DisplayName", "UninstallString"})
             m[std::string("uninstall ") + v] = regValue(HKEY_LOCAL_MACHINE, uninstallKey(), v);
         for (const char* v : {"PATH", "VERSION", "NAME", "COMPANY"})
@@ -431,9 +372,9 @@ TEST_F(WrenletE2E, InstallsWhileTheUserWaits) {
     EXPECT_EQ(code, 0u);
 
     const std::string dir = installFolder();
-    EXPECT_EQ(readText(dir + "\\app.exe"), "the application " + tag_);
-    EXPECT_EQ(readText(dir + "\\docs\\readme.txt"), "Read me.\r\n");
-    EXPECT_EQ(readText(dir + "\\data.tag"), readText(pkg + "\\data.tag"));
+    EXPECT_EQ(readBytes(dir + "\\app.exe"), "the application " + tag_);
+    EXPECT_EQ(readBytes(dir + "\\docs\\readme.txt"), "Read me.\r\n");
+    EXPECT_EQ(readBytes(dir + "\\data.tag"), readBytes(pkg + "\\data.tag"));
     // The internet entry is neither fetched nor placed.
     EXPECT_FALSE(exists(dir + "\\never.zip"));
     // The [REGFILES] entry that is switched on was opened, hidden; the other not.
@@ -441,7 +382,7 @@ TEST_F(WrenletE2E, InstallsWhileTheUserWaits) {
     // into place and the renaming handle holds it for a moment.
     const std::string record = root_ + "\\markers\\opened.exe.txt";
     std::string opened;
-    EXPECT_TRUE(waitUntil([&] { return (opened = readText(record)) != "<missing>"; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return (opened = readBytes(record)) != "<missing>"; }, 10000));
     EXPECT_EQ(opened, "show=" + std::to_string(SW_HIDE));
     EXPECT_FALSE(exists(root_ + "\\markers\\notopened.exe.txt"));
     // No VERSION in the application's key, no environment variable.
@@ -462,7 +403,7 @@ TEST_F(WrenletE2E, StoredDiscCabinetInstallsTheSameFilesAsTheCompressedOne) {
         SCOPED_TRACE(media[stored]);
         clean();
         const std::string pkg = buildPackage("", "7=All Platforms\r\n", false, media[stored]);
-        const std::string cabinet = readText(pkg + "\\file1.CAB");
+        const std::string cabinet = readBytes(pkg + "\\file1.CAB");
         cabinetSize[stored] = cabinet.size();
         // The first folder's compression type: 1 MSZIP, 0 none.
         ASSERT_GT(cabinet.size(), 44u);
@@ -502,7 +443,7 @@ TEST_F(WrenletE2E, LeavesWhatTheFullEngineLeavesApartFromVersionAndEnvironment) 
     ASSERT_EQ(compact["file install.log"].empty(), false);
 
     clean();
-    ASSERT_EQ(runQuiet("\"" + winPath(KV_HUSHRUN_EXE) + "\"", pkg), 0);
+    ASSERT_EQ(runQuiet("\"" + windowsPath(KV_HUSHRUN_EXE) + "\"", pkg), 0);
     std::map<std::string, std::string> silent = machine();
 
     EXPECT_EQ(silent["app key VERSION"], "7.1");
@@ -551,19 +492,19 @@ TEST_F(WrenletE2E, TheLinkCancelsBetweenSteps) {
 
     // What was done stays; nothing of the finishing step happened.
     const std::string dir = installFolder();
-    EXPECT_EQ(readText(dir + "\\app.exe"), "the application " + tag_);
+    EXPECT_EQ(readBytes(dir + "\\app.exe"), "the application " + tag_);
     EXPECT_TRUE(exists(dir + "\\data\\data0.bin"));
     EXPECT_FALSE(exists(dir + "\\data.tag"));
     EXPECT_FALSE(exists(group()));
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "DisplayName"), "<no key>");
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, appKey(), "PATH"), "<no key>");
-    EXPECT_EQ(readText(dir + "\\install.log").find("[UNINSTALL]"), std::string::npos);
+    EXPECT_EQ(readBytes(dir + "\\install.log").find("[UNINSTALL]"), std::string::npos);
     EXPECT_FALSE(exists(root_ + "\\markers\\opened.exe.txt"));
 }
 
 TEST_F(WrenletE2E, DamagedCabinetEndsWithInstallationError) {
     const std::string pkg = buildPackage();
-    ASSERT_TRUE(writeText(pkg + "\\file1.CAB", "this is no cabinet at all"));
+    ASSERT_TRUE(writeBytes(pkg + "\\file1.CAB", "this is no cabinet at all"));
     startSetup(pkg);
     std::string message;
     HWND box = waitMessageBox(program_.pid(), message, kWindowWait);
@@ -608,8 +549,8 @@ TEST_F(WrenletE2E, ColourDepthRequirementStopsIt) {
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "DisplayName"), "<no key>");
 
     // The full engine only warns (hushrun.exe shows nothing) and installs.
-    EXPECT_EQ(runQuiet("\"" + winPath(KV_HUSHRUN_EXE) + "\"", pkg), 0);
-    EXPECT_EQ(readText(installFolder() + "\\app.exe"), "the application " + tag_);
+    EXPECT_EQ(runQuiet("\"" + windowsPath(KV_HUSHRUN_EXE) + "\"", pkg), 0);
+    EXPECT_EQ(readBytes(installFolder() + "\\app.exe"), "the application " + tag_);
 }
 
 }  // namespace

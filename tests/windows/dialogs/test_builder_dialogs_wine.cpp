@@ -18,7 +18,6 @@
 #include "builder/dialogs/dialogs_resource.h"
 #include "common/profile.h"
 #include "platform/win32/win32_platform.h"
-#include "tests/windows/dialogs/test_files.h"
 #include "tests/windows/wizard/driver.h"
 
 namespace kv::e2e {
@@ -30,19 +29,8 @@ namespace {
 const DWORD kWait = 30000;
 const std::string kRoot = "C:\\kvdialogs";
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 void freshFolder(const std::string& path) {
-    std::string cmd = "cmd /c rmdir /s /q \"" + path + "\" >nul 2>nul";
-    // Through the shell's own command: the folder may hold a previous run.
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, 20000);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
+    removeTree(path);  // what an earlier run left
     CreateDirectoryA(kRoot.c_str(), nullptr);
     CreateDirectoryA(path.c_str(), nullptr);
 }
@@ -145,13 +133,13 @@ TEST(BuilderDialogs, ChooserNewProjectAndVisualBasicImport) {
     const std::string install = kRoot + "\\install";
     freshFolder(install);
     CreateDirectoryA((install + "\\languages").c_str(), nullptr);
-    writeFile(install + "\\languages\\english.dat", "[LANGUAGE]\r\n1=Next >\r\n");
+    ASSERT_TRUE(writeBytes(install + "\\languages\\english.dat", "[LANGUAGE]\r\n1=Next >\r\n"));
     profile::write(install + "\\a.psi", "APPINFO", "Description", "Alpha project");
     profile::write(install + "\\b.psi", "APPINFO", "Description", "Beta project");
-    writeFile(install + "\\b.lan", "[LANGUAGE]\r\n");
+    ASSERT_TRUE(writeBytes(install + "\\b.lan", "[LANGUAGE]\r\n"));
     const std::string vbp = kRoot + "\\vb\\Inventory.vbp";
     CreateDirectoryA((kRoot + "\\vb").c_str(), nullptr);
-    writeFile(vbp, kVbp);
+    ASSERT_TRUE(writeBytes(vbp, kVbp));
 
     Host host;
     host.install = install;
@@ -254,7 +242,7 @@ TEST(BuilderDialogs, ChooserNewProjectAndVisualBasicImport) {
     EXPECT_EQ(files[0], std::string(system) + "\\COMDLG32.OCX");
     EXPECT_EQ(files[2], "..\\..\\WINDOWS\\system32\\stdole2.tlb");
     EXPECT_EQ(files[3], std::string(system) + "\\msvbvm60.dll");
-    EXPECT_EQ(readAll(install + "\\temp.lan"), "[LANGUAGE]\r\n1=Next >\r\n");
+    EXPECT_EQ(readBytes(install + "\\temp.lan"), "[LANGUAGE]\r\n1=Next >\r\n");
     EXPECT_FALSE(exists(install + "\\VbApp.psi"));  // written by the main window's first save
 }
 
@@ -282,14 +270,14 @@ TEST(BuilderDialogs, BuildThenPreviewWarnsOnceRunsSetupAndRemovesIt) {
     freshFolder(install);
     freshFolder(kRoot + "\\out");
     ASSERT_TRUE(CopyFileA(g_marker.c_str(), (install + "\\setup.exe").c_str(), FALSE)) << g_marker;
-    writeFile(install + "\\unsow.exe", "the uninstaller");
-    writeFile(install + "\\app.txt", "the program's file");
+    ASSERT_TRUE(writeBytes(install + "\\unsow.exe", "the uninstaller"));
+    ASSERT_TRUE(writeBytes(install + "\\app.txt", "the program's file"));
     const std::string project = install + "\\Shop.psi";
     profile::write(project, "APPINFO", "Name", "Shop");
     profile::write(project, "FILES", "TOTAL", "1");
     profile::write(project, "FILES", "PR0", "app.txt");
     profile::write(project, "FILES", "PA0", install + "\\app.txt");
-    writeFile(install + "\\Shop.lan", "[LANGUAGE]\r\n");
+    ASSERT_TRUE(writeBytes(install + "\\Shop.lan", "[LANGUAGE]\r\n"));
     build::BuildSettings settings;
     settings.projectPath = project;
     settings.installFolder = install;
@@ -362,14 +350,14 @@ TEST(BuilderDialogs, SingleImageFromTheBuildDialog) {
     freshFolder(install);
     freshFolder(kRoot + "\\out5");
     ASSERT_TRUE(CopyFileA(g_marker.c_str(), (install + "\\setup.exe").c_str(), FALSE)) << g_marker;
-    writeFile(install + "\\unsow.exe", "the uninstaller");
-    writeFile(install + "\\app.txt", "the program's file");
+    ASSERT_TRUE(writeBytes(install + "\\unsow.exe", "the uninstaller"));
+    ASSERT_TRUE(writeBytes(install + "\\app.txt", "the program's file"));
     const std::string project = install + "\\Solo.psi";
     profile::write(project, "FILES", "TOTAL", "1");
     profile::write(project, "FILES", "PR0", "app.txt");
     profile::write(project, "FILES", "PA0", install + "\\app.txt");
     profile::write(project, "BUILD", "1", "Single Image");
-    writeFile(install + "\\Solo.lan", "[LANGUAGE]\r\n");
+    ASSERT_TRUE(writeBytes(install + "\\Solo.lan", "[LANGUAGE]\r\n"));
     build::BuildSettings settings;
     settings.projectPath = project;
     settings.installFolder = install;
@@ -390,7 +378,7 @@ TEST(BuilderDialogs, SingleImageFromTheBuildDialog) {
     ASSERT_EQ(failure, "");
     EXPECT_EQ(built.outcome, build::BuildOutcome::Done);
     const std::string package = kRoot + "\\out5\\Solo Setup\\";
-    const std::string image = readAll(package + "Solo.exe");
+    const std::string image = readBytes(package + "Solo.exe");
     EXPECT_EQ(image.compare(0, 2, "MZ"), 0);
     EXPECT_NE(image.find("!KVEL_SFX!"), std::string::npos);
     for (const char* replaced : {"setup.exe", "data.tag", "language.tag", "file1.cab"})
@@ -403,8 +391,8 @@ TEST(BuilderDialogs, CancelStopsTheWorkerAndCloses) {
     const std::string install = kRoot + "\\install3";
     freshFolder(install);
     freshFolder(kRoot + "\\out3");
-    writeFile(install + "\\setup.exe", "engine");
-    writeFile(install + "\\unsow.exe", "the uninstaller");
+    ASSERT_TRUE(writeBytes(install + "\\setup.exe", "engine"));
+    ASSERT_TRUE(writeBytes(install + "\\unsow.exe", "the uninstaller"));
     const std::string project = install + "\\Big.psi";
     // Many files of incompressible bytes: the pass takes long enough to be
     // cancelled, and the worker sees the flag between files.
@@ -415,12 +403,12 @@ TEST(BuilderDialogs, CancelStopsTheWorkerAndCloses) {
     for (int i = 0; i < files; ++i) {
         const std::string name = "part" + std::to_string(i) + ".bin";
         bytes[0] = static_cast<char>(i);
-        writeFile(install + "\\" + name, bytes);
+        ASSERT_TRUE(writeBytes(install + "\\" + name, bytes));
         profile::write(project, "FILES", "PR" + std::to_string(i), name);
         profile::write(project, "FILES", "PA" + std::to_string(i), install + "\\" + name);
     }
     profile::write(project, "FILES", "TOTAL", std::to_string(files));
-    writeFile(install + "\\Big.lan", "[LANGUAGE]\r\n");
+    ASSERT_TRUE(writeBytes(install + "\\Big.lan", "[LANGUAGE]\r\n"));
     build::BuildSettings settings;
     settings.projectPath = project;
     settings.installFolder = install;

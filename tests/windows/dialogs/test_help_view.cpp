@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "tests/windows/dialogs/test_files.h"
 #include "tests/windows/wizard/driver.h"
 #include "ui/help_view.h"
 
@@ -66,13 +65,13 @@ bool startsWith(const std::string& s, const std::string& prefix) { return s.comp
 
 TEST(HelpView, LinksOpenPagesAndHandCommandsToTheOwner) {
     CreateDirectoryA("C:\\kvhelp", nullptr);
-    writeFile("C:\\kvhelp\\a.htm",
-              "<html><head><title>A</title></head><body><h1>Page A</h1>"
-              "<p>Go to <a href=\"b.htm\">page B</a> or <a href=\"app:build now\">build</a>.</p>"
-              "<p>" + std::string(60, 'x') + "<br>" + "</p><p><a href=\"#bottom\">to the bottom</a></p>" +
-              [] { std::string s; for (int i = 0; i < 80; ++i) s += "<p>line " + std::to_string(i) + "</p>"; return s; }() +
-              "<p><a name=\"bottom\"></a>The end</p></body></html>");
-    writeFile("C:\\kvhelp\\b.htm", "<h1>Page B</h1><p><a href=\"a.htm\">back</a></p>");
+    ASSERT_TRUE(writeBytes("C:\\kvhelp\\a.htm",
+                           "<html><head><title>A</title></head><body><h1>Page A</h1>"
+                           "<p>Go to <a href=\"b.htm\">page B</a> or <a href=\"app:build now\">build</a>.</p>"
+                           "<p>" + std::string(60, 'x') + "<br>" + "</p><p><a href=\"#bottom\">to the bottom</a></p>" +
+                           [] { std::string s; for (int i = 0; i < 80; ++i) s += "<p>line " + std::to_string(i) + "</p>"; return s; }() +
+                           "<p><a name=\"bottom\"></a>The end</p></body></html>"));
+    ASSERT_TRUE(writeBytes("C:\\kvhelp\\b.htm", "<h1>Page B</h1><p><a href=\"a.htm\">back</a></p>"));
 
     Sink sink;
     std::atomic<bool> ok{false};

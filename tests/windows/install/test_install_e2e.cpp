@@ -19,36 +19,10 @@
 
 namespace {
 
-std::string winPath(const char* hostPath) {
-    std::string p = std::string("Z:") + hostPath;
-    for (auto& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
-std::string special(int csidl) {
-    char buf[MAX_PATH] = "";
-    SHGetSpecialFolderPathA(nullptr, buf, csidl, FALSE);
-    return buf;
-}
-
 std::string systemFolder() {
     char buf[MAX_PATH] = "";
     GetSystemDirectoryA(buf, sizeof buf);
     return buf;
-}
-
-std::string windowsFolder() {
-    char buf[MAX_PATH] = "";
-    GetWindowsDirectoryA(buf, sizeof buf);
-    return buf;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -113,11 +87,13 @@ bool keyExists(HKEY root, const std::string& key) {
 
 using Link = kv::e2e::ShellLink;
 using kv::e2e::exists;
+using kv::e2e::readBytes;
 using kv::e2e::readLink;
 using kv::e2e::removeTree;
-// A missing file reads as "<missing>".
-const auto& readText = kv::e2e::readBytes;
-
+using kv::e2e::specialFolder;
+using kv::e2e::windowsFolder;
+using kv::e2e::windowsPath;
+using kv::e2e::writeBytes;
 using kv::e2e::tempFolder;
 using kv::e2e::unpackFolders;
 
@@ -143,10 +119,10 @@ protected:
     // The builder's install folder with the engines, and a project.
     std::string buildPackage(const std::string& platforms = "All Platforms") {
         const std::string src = root_ + "\\src\\";
-        EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + "app.exe").c_str(), FALSE));
-        EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + shared()).c_str(), FALSE));
-        writeText(src + "lib.dll", "not really a library");
-        writeText(src + "readme.txt", "Read me.\r\n");
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_VER_NEW_EXE).c_str(), (src + "app.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_VER_NEW_EXE).c_str(), (src + shared()).c_str(), FALSE));
+        EXPECT_TRUE(writeBytes(src + "lib.dll", "not really a library"));
+        EXPECT_TRUE(writeBytes(src + "readme.txt", "Read me.\r\n"));
 
         const std::string node = "Program Files\\" + company_ + "\\" + app_ + "\\";
         std::string psi =
@@ -179,10 +155,10 @@ protected:
     // install folder; returns the package folder.
     std::string buildProject(const std::string& name, const std::string& psi) {
         const std::string kest = root_ + "\\kestrova";
-        EXPECT_TRUE(CopyFileA(winPath(KV_HUSHRUN_EXE).c_str(), (kest + "\\hushrun.exe").c_str(), FALSE));
-        EXPECT_TRUE(CopyFileA(winPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
-        writeText(root_ + "\\proj\\" + name + ".psi", psi);
-        std::string cmd = "\"" + winPath(KV_BUILD_EXE) + "\" --install-folder \"" + kest + "\" --output-root \"" +
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_HUSHRUN_EXE).c_str(), (kest + "\\hushrun.exe").c_str(), FALSE));
+        EXPECT_TRUE(CopyFileA(windowsPath(KV_UNSOW_EXE).c_str(), (kest + "\\unsow.exe").c_str(), FALSE));
+        EXPECT_TRUE(writeBytes(root_ + "\\proj\\" + name + ".psi", psi));
+        std::string cmd = "\"" + windowsPath(KV_BUILD_EXE) + "\" --install-folder \"" + kest + "\" --output-root \"" +
                           root_ + "\\out\" \"" + root_ + "\\proj\\" + name + ".psi\"";
         EXPECT_EQ(run(cmd, root_), 0) << cmd;
         return root_ + "\\out\\" + name + " Setup";
@@ -190,7 +166,7 @@ protected:
     std::string shared() const { return "kvcore-" + tag_ + ".ver"; }
     std::string ini() const { return "kvcore-" + tag_ + ".ini"; }
     std::string envName() const { return "KVCORE_E2E_" + tag_; }
-    std::string installFolder() const { return special(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\" + app_; }
+    std::string installFolder() const { return specialFolder(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\" + app_; }
     std::string uninstallKey() const { return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + app_; }
 
     std::string root_, tag_, app_, company_;
@@ -200,7 +176,7 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     const std::string sys = systemFolder();
     const std::string sharedPath = sys + "\\" + shared();
     // An older copy of the shared file is already there: 6.0.84.95 against 6.0.97.82.
-    ASSERT_TRUE(CopyFileA(winPath(KV_VER_OLD_EXE).c_str(), sharedPath.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(windowsPath(KV_VER_OLD_EXE).c_str(), sharedPath.c_str(), FALSE));
 
     const std::string pkg = buildPackage();
     ASSERT_TRUE(exists(pkg + "\\setup.exe"));
@@ -209,11 +185,11 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     // folder: the engine unpacks into a folder of its own and neither takes
     // nor touches them.
     const std::string temp = tempFolder();
-    writeText(temp + "app.exe", "planted " + tag_);
-    writeText(temp + "unsow.exe", "planted " + tag_);
+    EXPECT_TRUE(writeBytes(temp + "app.exe", "planted " + tag_));
+    EXPECT_TRUE(writeBytes(temp + "unsow.exe", "planted " + tag_));
     ASSERT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 0);
-    EXPECT_EQ(readText(temp + "app.exe"), "planted " + tag_);
-    EXPECT_EQ(readText(temp + "unsow.exe"), "planted " + tag_);
+    EXPECT_EQ(readBytes(temp + "app.exe"), "planted " + tag_);
+    EXPECT_EQ(readBytes(temp + "unsow.exe"), "planted " + tag_);
     DeleteFileA((temp + "app.exe").c_str());
     DeleteFileA((temp + "unsow.exe").c_str());
     // Nothing of the package is left in the temporary folder or in an
@@ -222,24 +198,24 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     for (const std::string& folder : unpackFolders()) EXPECT_FALSE(exists(folder + shared())) << folder;
 
     const std::string dir = installFolder();
-    const std::string group = special(CSIDL_PROGRAMS) + "\\" + app_;
-    const std::string desktopLink = special(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk";
-    const std::string url = special(CSIDL_FAVORITES) + "\\" + app_ + ".url";
+    const std::string group = specialFolder(CSIDL_PROGRAMS) + "\\" + app_;
+    const std::string desktopLink = specialFolder(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk";
+    const std::string url = specialFolder(CSIDL_FAVORITES) + "\\" + app_ + ".url";
     const std::string iniPath = windowsFolder() + "\\" + ini();
 
     // Files, with the version rule: the newer shared file replaced the older one.
-    EXPECT_EQ(readText(dir + "\\app.exe"), readText(winPath(KV_VER_NEW_EXE)));
-    EXPECT_EQ(readText(dir + "\\lib.dll"), "not really a library");
-    EXPECT_EQ(readText(dir + "\\docs\\readme.txt"), "Read me.\r\n");
-    EXPECT_EQ(readText(sharedPath), readText(winPath(KV_VER_NEW_EXE)));
-    EXPECT_EQ(readText(sys + "\\unsow.exe"), readText(winPath(KV_UNSOW_EXE)));
-    EXPECT_EQ(readText(dir + "\\data.tag"), readText(pkg + "\\data.tag"));
+    EXPECT_EQ(readBytes(dir + "\\app.exe"), readBytes(windowsPath(KV_VER_NEW_EXE)));
+    EXPECT_EQ(readBytes(dir + "\\lib.dll"), "not really a library");
+    EXPECT_EQ(readBytes(dir + "\\docs\\readme.txt"), "Read me.\r\n");
+    EXPECT_EQ(readBytes(sharedPath), readBytes(windowsPath(KV_VER_NEW_EXE)));
+    EXPECT_EQ(readBytes(sys + "\\unsow.exe"), readBytes(windowsPath(KV_UNSOW_EXE)));
+    EXPECT_EQ(readBytes(dir + "\\data.tag"), readBytes(pkg + "\\data.tag"));
 
     // install.log, line for line.
-    const std::string company = special(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\";
+    const std::string company = specialFolder(CSIDL_PROGRAM_FILES) + "\\" + company_ + "\\";
     std::vector<std::string> expected = {
         "[DIR]",
-        "0=" + special(CSIDL_PROGRAM_FILES) + "\\",
+        "0=" + specialFolder(CSIDL_PROGRAM_FILES) + "\\",
         "1=" + company,
         "2=" + dir + "\\",
         "3=" + dir + "\\docs\\",
@@ -282,7 +258,7 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     };
     // C:\windows\ is only logged when the system folder lies below it.
     if (sys.rfind(windowsFolder() + "\\", 0) != 0) FAIL() << "unexpected system folder " << sys;
-    EXPECT_EQ(lines(readText(dir + "\\install.log")), expected);
+    EXPECT_EQ(lines(readBytes(dir + "\\install.log")), expected);
 
     // Registry: uninstall entry, application key, environment.
     EXPECT_EQ(regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "DisplayName"), app_);
@@ -318,10 +294,10 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     EXPECT_EQ(desk.workingDir, dir);
     // Wine's link object reads every show state back as normal; the file's
     // header (ShowCommand at offset 60) holds what was saved.
-    const std::string raw = readText(desktopLink);
+    const std::string raw = readBytes(desktopLink);
     ASSERT_GT(raw.size(), 64u);
     EXPECT_EQ(static_cast<unsigned char>(raw[60]), SW_SHOWMINNOACTIVE);
-    EXPECT_EQ(static_cast<unsigned char>(readText(group + "\\" + app_ + ".lnk")[60]), SW_SHOWNORMAL);
+    EXPECT_EQ(static_cast<unsigned char>(readBytes(group + "\\" + app_ + ".lnk")[60]), SW_SHOWNORMAL);
 
     // The shared file was there before without a count: one for its earlier
     // owner, one for this application.
@@ -355,7 +331,7 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
     }
     DeleteFileA((dir + "\\lib.dll").c_str());
     RemoveDirectoryA(dir.c_str());
-    RemoveDirectoryA((special(CSIDL_PROGRAM_FILES) + "\\" + company_).c_str());
+    RemoveDirectoryA((specialFolder(CSIDL_PROGRAM_FILES) + "\\" + company_).c_str());
     HKEY env;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_SET_VALUE, &env) == ERROR_SUCCESS) {
         RegDeleteValueA(env, envName().c_str());
@@ -370,9 +346,9 @@ TEST_F(InstallE2E, SilentInstallThenUninstall) {
 TEST_F(InstallE2E, LinuxAuthoredPackageInstallsWithItsShortcuts) {
     const std::string src = root_ + "\\src\\";
     for (const char* sub : {"en", "de"}) ASSERT_TRUE(CreateDirectoryA((src + sub).c_str(), nullptr));
-    writeText(src + "app.exe", "the program");
-    writeText(src + "en\\strings.txt", "english");
-    writeText(src + "de\\strings.txt", "deutsch");
+    EXPECT_TRUE(writeBytes(src + "app.exe", "the program"));
+    EXPECT_TRUE(writeBytes(src + "en\\strings.txt", "english"));
+    EXPECT_TRUE(writeBytes(src + "de\\strings.txt", "deutsch"));
     std::string slashed = src;
     for (auto& c : slashed)
         if (c == '\\') c = '/';
@@ -395,11 +371,11 @@ TEST_F(InstallE2E, LinuxAuthoredPackageInstallsWithItsShortcuts) {
     ASSERT_EQ(run("\"" + pkg + "\\setup.exe\"", pkg), 0);
 
     const std::string dir = installFolder();
-    EXPECT_EQ(readText(dir + "\\app.exe"), "the program");
-    EXPECT_EQ(readText(dir + "\\en\\strings.txt"), "english");
-    EXPECT_EQ(readText(dir + "\\de\\strings.txt"), "deutsch");
-    const std::string group = special(CSIDL_PROGRAMS) + "\\" + app_;
-    const std::string desktopLink = special(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk";
+    EXPECT_EQ(readBytes(dir + "\\app.exe"), "the program");
+    EXPECT_EQ(readBytes(dir + "\\en\\strings.txt"), "english");
+    EXPECT_EQ(readBytes(dir + "\\de\\strings.txt"), "deutsch");
+    const std::string group = specialFolder(CSIDL_PROGRAMS) + "\\" + app_;
+    const std::string desktopLink = specialFolder(CSIDL_DESKTOPDIRECTORY) + "\\" + app_ + ".lnk";
     for (const std::string& link : {group + "\\" + app_ + ".lnk", desktopLink}) {
         SCOPED_TRACE(link);
         Link l = readLink(link);
@@ -417,7 +393,7 @@ TEST_F(InstallE2E, LinuxAuthoredPackageInstallsWithItsShortcuts) {
 // meant for it), then taken back by unsow.exe, leaving the registry as before.
 TEST_F(InstallE2E, RegistryValuesAssociationAndCommandsComeAndGo) {
     const std::string src = root_ + "\\src\\";
-    EXPECT_TRUE(CopyFileA(winPath(KV_VER_NEW_EXE).c_str(), (src + "app.exe").c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA(windowsPath(KV_VER_NEW_EXE).c_str(), (src + "app.exe").c_str(), FALSE));
     const std::string ext = ".kv" + tag_;
     const std::string type = "KvCore" + tag_ + ".Document";
     const std::string appKey = "Software\\" + company_ + "\\" + app_;
@@ -458,13 +434,13 @@ TEST_F(InstallE2E, RegistryValuesAssociationAndCommandsComeAndGo) {
     EXPECT_EQ(regValue(HKEY_CLASSES_ROOT, type + "\\shell\\open\\command", ""), "\"" + dir + "\\app.exe\" \"%1\"");
     // The shell opens such a document with the installed program.
     const std::string doc = root_ + "\\letter" + ext;
-    writeText(doc, "dear reader");
+    EXPECT_TRUE(writeBytes(doc, "dear reader"));
     char found[MAX_PATH] = "";
     EXPECT_GT(reinterpret_cast<INT_PTR>(FindExecutableA(doc.c_str(), nullptr, found)), 32);
     EXPECT_EQ(std::string(found), dir + "\\app.exe");
     // The command meant for the silent engine ran (and was waited for); the
     // other one did not.
-    EXPECT_EQ(readText(ran), "ran\r\n");
+    EXPECT_EQ(readBytes(ran), "ran\r\n");
     EXPECT_FALSE(exists(notRun));
 
     const std::string uninstall = regValue(HKEY_LOCAL_MACHINE, uninstallKey(), "UninstallString");
@@ -485,12 +461,12 @@ TEST_F(InstallE2E, RegistryValuesAssociationAndCommandsComeAndGo) {
 }
 
 TEST_F(InstallE2E, ExitCodesOfTheSilentEngine) {
-    const std::string hushrun = "\"" + winPath(KV_HUSHRUN_EXE) + "\"";
+    const std::string hushrun = "\"" + windowsPath(KV_HUSHRUN_EXE) + "\"";
     const std::string empty = root_ + "\\empty";
     ASSERT_TRUE(CreateDirectoryA(empty.c_str(), nullptr));
     EXPECT_EQ(run(hushrun, empty), 1);  // no data.tag
 
-    writeText(empty + "\\data.tag", "[APPINFO]\r\n1=Nothing\r\n5=<Program Files>\\Nothing\r\n");
+    EXPECT_TRUE(writeBytes(empty + "\\data.tag", "[APPINFO]\r\n1=Nothing\r\n5=<Program Files>\\Nothing\r\n"));
     EXPECT_EQ(run(hushrun, empty), 4);  // no cabinet
 
     // A real package whose platform requirement this system does not meet.
@@ -508,14 +484,14 @@ TEST_F(InstallE2E, ExitCodesOfTheSilentEngine) {
 // Then a log that no uninstall entry leads to is refused whole.
 TEST_F(InstallE2E, UninstallRemovesOnlyWhatTheSetupCreated) {
     const std::string win = windowsFolder();
-    const std::string docs = special(CSIDL_COMMON_DOCUMENTS);
+    const std::string docs = specialFolder(CSIDL_COMMON_DOCUMENTS);
     const std::string winIni = win + "\\win.ini";
-    const std::string winIniBefore = readText(winIni);
+    const std::string winIniBefore = readBytes(winIni);
     const std::string userDoc = docs + "\\kvnotes-" + tag_ + ".txt";
-    writeText(userDoc, "the user's own notes");
+    EXPECT_TRUE(writeBytes(userDoc, "the user's own notes"));
     const std::string src = root_ + "\\src\\";
-    writeText(src + "setup-notes.txt", "the setup's notes");
-    writeText(src + "app.exe", "program");
+    EXPECT_TRUE(writeBytes(src + "setup-notes.txt", "the setup's notes"));
+    EXPECT_TRUE(writeBytes(src + "app.exe", "program"));
 
     struct App {
         std::string name, cfg, folder, uninstallString;
@@ -525,8 +501,8 @@ TEST_F(InstallE2E, UninstallRemovesOnlyWhatTheSetupCreated) {
         App a;
         a.name = std::string("Kv ") + n + " " + tag_;
         a.cfg = std::string("kv") + n + "-" + tag_ + ".cfg";
-        a.folder = special(CSIDL_PROGRAM_FILES) + "\\" + a.name;
-        writeText(src + a.cfg, a.name);
+        a.folder = specialFolder(CSIDL_PROGRAM_FILES) + "\\" + a.name;
+        EXPECT_TRUE(writeBytes(src + a.cfg, a.name));
         std::string psi =
             "[APPINFO]\r\n1=" + a.name + "\r\n3=1.0\r\n5=<Program Files>\\" + a.name + "\r\nLanguage=English\r\n"
             "[Windows Directory]\r\n3=Always Overwrite\r\n4=No\r\n"
@@ -549,11 +525,11 @@ TEST_F(InstallE2E, UninstallRemovesOnlyWhatTheSetupCreated) {
         // Each log in its own install folder, none in the shared Windows folder.
         EXPECT_EQ(a.uninstallString, systemFolder() + "\\unsow.exe \"" + a.folder + "\\\\install.log\"");
         EXPECT_TRUE(exists(a.folder + "\\install.log"));
-        EXPECT_EQ(readText(win + "\\" + a.cfg), a.name);
+        EXPECT_EQ(readBytes(win + "\\" + a.cfg), a.name);
         apps.push_back(a);
     }
     EXPECT_FALSE(exists(win + "\\install.log"));
-    EXPECT_EQ(readText(userDoc), "the user's own notes");
+    EXPECT_EQ(readBytes(userDoc), "the user's own notes");
     char buf[512];
     GetPrivateProfileStringA(apps[0].name.c_str(), "Path", "", buf, sizeof buf, winIni.c_str());
     EXPECT_EQ(std::string(buf), apps[0].folder);
@@ -561,7 +537,7 @@ TEST_F(InstallE2E, UninstallRemovesOnlyWhatTheSetupCreated) {
     EXPECT_EQ(run(apps[0].uninstallString + " /S", "C:\\"), 0);
     EXPECT_FALSE(exists(win + "\\" + apps[0].cfg));
     EXPECT_FALSE(exists(apps[0].folder));
-    EXPECT_EQ(readText(win + "\\" + apps[1].cfg), apps[1].name);
+    EXPECT_EQ(readBytes(win + "\\" + apps[1].cfg), apps[1].name);
     EXPECT_TRUE(exists(apps[1].folder + "\\install.log"));
     GetPrivateProfileStringA(apps[1].name.c_str(), "Path", "", buf, sizeof buf, winIni.c_str());
     EXPECT_EQ(std::string(buf), apps[1].folder);
@@ -570,21 +546,21 @@ TEST_F(InstallE2E, UninstallRemovesOnlyWhatTheSetupCreated) {
     EXPECT_FALSE(exists(win + "\\" + apps[1].cfg));
     EXPECT_FALSE(exists(apps[1].folder));
     // The user's document and win.ini stay; win.ini has lost only the keys.
-    EXPECT_EQ(readText(userDoc), "the user's own notes");
+    EXPECT_EQ(readBytes(userDoc), "the user's own notes");
     ASSERT_TRUE(exists(winIni));
     for (const App& a : apps) {
         GetPrivateProfileStringA(a.name.c_str(), "Path", "<gone>", buf, sizeof buf, winIni.c_str());
         EXPECT_EQ(std::string(buf), "<gone>");
     }
-    EXPECT_NE(readText(winIni).find(winIniBefore), std::string::npos);
+    EXPECT_NE(readBytes(winIni).find(winIniBefore), std::string::npos);
 
     // A crafted log naming the user's document and a file of the system.
     const std::string crafted = root_ + "\\install.log";
-    writeText(crafted, "[LOG]\r\n0=" + userDoc + "\r\n1=" + winIni +
-                           "\r\n[UNINSTALL]\r\nPATH=SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
-                           apps[0].name + "\r\n");
+    EXPECT_TRUE(writeBytes(crafted, "[LOG]\r\n0=" + userDoc + "\r\n1=" + winIni +
+                                        "\r\n[UNINSTALL]\r\nPATH=SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                                        apps[0].name + "\r\n"));
     EXPECT_EQ(run("\"" + systemFolder() + "\\unsow.exe\" /S \"" + crafted + "\"", "C:\\"), 2);
-    EXPECT_EQ(readText(userDoc), "the user's own notes");
+    EXPECT_EQ(readBytes(userDoc), "the user's own notes");
     EXPECT_TRUE(exists(winIni));
     EXPECT_TRUE(exists(crafted));
     DeleteFileA(userDoc.c_str());

@@ -48,9 +48,10 @@ image="$work/out/KestrovaSuite Setup/KestrovaSuite.exe"
 # A machine without the suite.
 "$wine_env" run reg delete "$settings" /f > /dev/null 2>&1
 rm -rf "$target" "$group"
-find "$KV_WINE_RUN/drive_c/users" -maxdepth 5 -type d -name installtemp -exec rm -rf {} + 2>/dev/null
 
-# The stub unpacks and opens setup.exe (here hushrun.exe) without waiting for it.
+# The stub unpacks into a new folder of its own, starts setup.exe (here
+# hushrun.exe) from there, waits for it and removes the folder: an earlier
+# run leaves nothing there to clear.
 (cd "$work/out/KestrovaSuite Setup" && run "$image") > /dev/null 2>&1 || fail "the image did not run"
 wait_for 90 test -f "$target/data.tag" || fail "nothing installed into $target"
 wait_for 30 test -n "$(reg_path)" || fail "no PATH in the settings key"

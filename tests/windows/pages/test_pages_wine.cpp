@@ -11,14 +11,12 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "builder/pages/files_page.h"
@@ -38,16 +36,9 @@ namespace {
 
 const std::string kRoot = "C:\\kvpages";
 
-void writeFile(const std::string& path, const std::string& content = "x") {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-}
-
 void makeFolderOf(const std::string& folder, int files) {
     CreateDirectoryA(folder.c_str(), nullptr);
-    for (int i = 0; i < files; ++i) writeFile(folder + "\\f" + std::to_string(i) + ".txt");
+    for (int i = 0; i < files; ++i) ASSERT_TRUE(writeBytes(folder + "\\f" + std::to_string(i) + ".txt", "x"));
 }
 
 // Answers the pages' own dialogs and notes the text of every message box
@@ -55,13 +46,9 @@ void makeFolderOf(const std::string& folder, int files) {
 class User {
 public:
     void start() {
-        running_ = true;
-        thread_ = std::thread([this] { run(); });
+        boxes_.start([this](HWND dialog) { return answerDialog(dialog); });
     }
-    void stop() {
-        running_ = false;
-        if (thread_.joinable()) thread_.join();
-    }
+    void stop() { boxes_.stop(); }
     void answer(const std::string& caption, const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex_);
         answers_[caption] = text;
@@ -73,56 +60,31 @@ public:
         return seen_[caption];
     }
     // The message boxes seen since the last call.
-    std::vector<std::string> messages() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> out;
-        out.swap(messages_);
-        return out;
-    }
+    std::vector<std::string> messages() { return boxes_.take(); }
 
 private:
-    // A window that was answered is seen again until it has closed: it is
-    // noted once.
-    static void waitGone(HWND w) {
-        waitUntil([w] { return !IsWindow(w) || !IsWindowVisible(w); }, 10000);
-    }
-    void run() {
-        while (running_) {
-            for (HWND w : topWindows(GetCurrentProcessId())) {
-                if (className(w) != "#32770") continue;
-                if (HWND box = GetDlgItem(w, 0xFFFF)) {
-                    {
-                        std::lock_guard<std::mutex> lock(mutex_);
-                        messages_.push_back(text(box));
-                    }
-                    PostMessageA(w, WM_COMMAND, IDOK, 0);
-                    waitGone(w);
-                    continue;
-                }
-                std::string reply;
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    auto found = answers_.find(text(w));
-                    if (found == answers_.end()) continue;
-                    reply = found->second;
-                    answers_.erase(found);
-                    std::vector<std::string>& texts = seen_[text(w)];
-                    texts.clear();
-                    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) texts.push_back(text(c));
-                }
-                SendMessageA(GetDlgItem(w, IDC_ASK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(reply.c_str()));
-                PostMessageA(w, WM_COMMAND, IDOK, 0);
-                waitGone(w);
-            }
-            Sleep(30);
+    // On the closer's thread: types the answer waiting for this dialog's
+    // caption and presses OK.
+    bool answerDialog(HWND w) {
+        std::string reply;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto found = answers_.find(text(w));
+            if (found == answers_.end()) return false;
+            reply = found->second;
+            answers_.erase(found);
+            std::vector<std::string>& texts = seen_[text(w)];
+            texts.clear();
+            for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) texts.push_back(text(c));
         }
+        SendMessageA(GetDlgItem(w, IDC_ASK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(reply.c_str()));
+        PostMessageA(w, WM_COMMAND, IDOK, 0);
+        return true;
     }
 
-    std::atomic<bool> running_{false};
-    std::thread thread_;
+    MessageBoxCloser boxes_;
     std::mutex mutex_;
     std::map<std::string, std::string> answers_;
-    std::vector<std::string> messages_;
     std::map<std::string, std::vector<std::string>> seen_;
 };
 
@@ -234,14 +196,14 @@ TEST_F(PagesWine, FilesDroppedRenamedDeletedAndSavedAsShown) {
     const std::string src = kRoot + "\\drop";
     CreateDirectoryA(kRoot.c_str(), nullptr);
     CreateDirectoryA(src.c_str(), nullptr);
-    writeFile(src + "\\one.txt");
-    writeFile(src + "\\two.exe");
+    ASSERT_TRUE(writeBytes(src + "\\one.txt", "x"));
+    ASSERT_TRUE(writeBytes(src + "\\two.exe", "x"));
     CreateDirectoryA((src + "\\Tool").c_str(), nullptr);
     CreateDirectoryA((src + "\\Tool\\Data").c_str(), nullptr);
     CreateDirectoryA((src + "\\Tool\\Database").c_str(), nullptr);
-    writeFile(src + "\\Tool\\readme.txt");
-    writeFile(src + "\\Tool\\Data\\a.txt");
-    writeFile(src + "\\Tool\\Database\\b.txt");
+    ASSERT_TRUE(writeBytes(src + "\\Tool\\readme.txt", "x"));
+    ASSERT_TRUE(writeBytes(src + "\\Tool\\Data\\a.txt", "x"));
+    ASSERT_TRUE(writeBytes(src + "\\Tool\\Database\\b.txt", "x"));
     makeFolderOf(kRoot + "\\big1001", 1001);
 
     project::Project p;
@@ -407,7 +369,7 @@ void typeAndLeave(HWND page, int id, const std::string& value) {
 
 TEST_F(PagesWine, GeneralPageNameAndCompanyRenameTheApplicationFolder) {
     CreateDirectoryA(kRoot.c_str(), nullptr);
-    writeFile(kRoot + "\\tool.exe");
+    ASSERT_TRUE(writeBytes(kRoot + "\\tool.exe", "x"));
     project::Project p;
     project::NewProject n;
     n.name = "Tool";
@@ -455,7 +417,7 @@ TEST_F(PagesWine, GeneralPageNameAndCompanyRenameTheApplicationFolder) {
 // built: the tree shows the project's files when the files page is back.
 TEST_F(PagesWine, FilesTreeFollowsTheUpdateClientChoice) {
     CreateDirectoryA(kRoot.c_str(), nullptr);
-    writeFile(kRoot + "\\tool.exe");
+    ASSERT_TRUE(writeBytes(kRoot + "\\tool.exe", "x"));
     shell::state().installFolder = kRoot;
     project::Project p;
     project::NewProject n;
@@ -497,8 +459,8 @@ TEST_F(PagesWine, FileDialogsSpeakPortugueseWithTheMarkerFile) {
     const std::string install = kRoot + "\\pt";
     CreateDirectoryA(kRoot.c_str(), nullptr);
     CreateDirectoryA(install.c_str(), nullptr);
-    writeFile(install + "\\morvane.txt", "");
-    writeFile(kRoot + "\\app.exe");
+    ASSERT_TRUE(writeBytes(install + "\\morvane.txt", ""));
+    ASSERT_TRUE(writeBytes(kRoot + "\\app.exe", "x"));
     struct Restore {
         ~Restore() { shell::state().portuguese = false; }
     } restore;
@@ -717,22 +679,6 @@ TEST_F(PagesWine, ShortcutsEnvironmentIniRequirementsAndRegistryFilesSaveWhatThe
 
 // --- end to end: made through the pages, built, installed ----------------------
 
-std::string special(int csidl) {
-    char buf[MAX_PATH] = "";
-    SHGetSpecialFolderPathA(nullptr, buf, csidl, FALSE);
-    return buf;
-}
-
-std::string readText(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
-
 std::string userEnvironment(const std::string& name) {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
@@ -761,8 +707,8 @@ TEST_F(PagesWine, ProjectMadeThroughThePagesInstallsItsFilesShortcutIniAndEnviro
     for (const std::string& f : {kRoot, src, src + "\\" + company, src + "\\" + company + "\\" + app, kestrova})
         CreateDirectoryA(f.c_str(), nullptr);
     const std::string appSource = src + "\\" + company + "\\" + app + "\\app.exe";
-    writeFile(appSource, "the application");
-    writeFile(src + "\\" + company + "\\" + app + "\\readme.txt", "Read me.");
+    ASSERT_TRUE(writeBytes(appSource, "the application"));
+    ASSERT_TRUE(writeBytes(src + "\\" + company + "\\" + app + "\\readme.txt", "Read me."));
     ASSERT_TRUE(CopyFileA(windowsPath(KV_HUSHRUN_EXE).c_str(), (kestrova + "\\hushrun.exe").c_str(), FALSE));
     ASSERT_TRUE(CopyFileA(windowsPath(KV_UNSOW_EXE).c_str(), (kestrova + "\\unsow.exe").c_str(), FALSE));
 
@@ -826,13 +772,13 @@ TEST_F(PagesWine, ProjectMadeThroughThePagesInstallsItsFilesShortcutIniAndEnviro
     const std::string package = out + "\\pages Setup";
     ASSERT_EQ(run(package + "\\setup.exe", "", package), 0);
 
-    const std::string dir = special(CSIDL_PROGRAM_FILES) + "\\" + company + "\\" + app;
-    const std::string group = special(CSIDL_PROGRAMS) + "\\" + app;
+    const std::string dir = specialFolder(CSIDL_PROGRAM_FILES) + "\\" + company + "\\" + app;
+    const std::string group = specialFolder(CSIDL_PROGRAMS) + "\\" + app;
     char windows[MAX_PATH] = "";
     GetWindowsDirectoryA(windows, sizeof windows);
     const std::string iniPath = std::string(windows) + "\\" + ini;
-    EXPECT_EQ(readText(dir + "\\app.exe"), "the application");
-    EXPECT_EQ(readText(dir + "\\readme.txt"), "Read me.");
+    EXPECT_EQ(readBytes(dir + "\\app.exe"), "the application");
+    EXPECT_EQ(readBytes(dir + "\\readme.txt"), "Read me.");
     const ShellLink link = readLink(group + "\\" + app + ".lnk");
     ASSERT_TRUE(link.loaded) << group;
     EXPECT_EQ(link.target, dir + "\\app.exe");
@@ -847,7 +793,7 @@ TEST_F(PagesWine, ProjectMadeThroughThePagesInstallsItsFilesShortcutIniAndEnviro
     char system[MAX_PATH] = "";
     GetSystemDirectoryA(system, sizeof system);
     EXPECT_EQ(run(std::string(system) + "\\unsow.exe", "\"" + dir + "\\install.log\" /S"), 0);
-    EXPECT_EQ(readText(dir + "\\app.exe"), "<missing>");
+    EXPECT_EQ(readBytes(dir + "\\app.exe"), "<missing>");
     CoUninitialize();
 }
 

@@ -6,10 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "builder/pages/system_pages.h"
@@ -21,45 +18,6 @@
 
 namespace kv::e2e {
 namespace {
-
-// Closes every message box of this process with OK and notes its text.
-class MessageBoxes {
-public:
-    void start() {
-        running_ = true;
-        thread_ = std::thread([this] {
-            while (running_) {
-                for (HWND w : topWindows(GetCurrentProcessId())) {
-                    HWND box = GetDlgItem(w, 0xFFFF);
-                    if (className(w) != "#32770" || !box || !IsWindowVisible(w)) continue;
-                    {
-                        std::lock_guard<std::mutex> lock(mutex_);
-                        seen_.push_back(text(box));
-                    }
-                    PostMessageA(w, WM_COMMAND, IDOK, 0);
-                    waitUntil([w] { return !IsWindow(w) || !IsWindowVisible(w); }, 10000);
-                }
-                Sleep(30);
-            }
-        });
-    }
-    void stop() {
-        running_ = false;
-        if (thread_.joinable()) thread_.join();
-    }
-    std::vector<std::string> take() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> out;
-        out.swap(seen_);
-        return out;
-    }
-
-private:
-    std::atomic<bool> running_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<std::string> seen_;
-};
 
 void choose(HWND page, int id, const std::string& item) {
     HWND combo = GetDlgItem(page, id);
@@ -108,7 +66,7 @@ protected:
     HWND host_ = nullptr;
     ui::PageHost pages_;
     std::unique_ptr<ui::Page> page_;
-    MessageBoxes boxes_;
+    MessageBoxCloser boxes_;
     project::Project p_;
 };
 

@@ -19,44 +19,10 @@ namespace {
 
 const DWORD kStep = 20000;
 
-std::string readText(const std::string& path) {
-    std::string s;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[8192];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-    }
-    return s;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
 std::string profileRead(const std::string& file, const char* section, const char* key) {
     char buf[256] = "";
     GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file.c_str());
     return buf;
-}
-
-void removeTree(const std::string& folder) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = fd.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(path);
-            else DeleteFileA(path.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
 }
 
 // Answers a message box and waits until it has gone.
@@ -125,10 +91,10 @@ protected:
             ASSERT_TRUE(CopyFileA((windowsPath(KV_HTML_DIR) + "\\" + page).c_str(), (suite_ + "\\html\\" + page).c_str(),
                                   FALSE));
         // Two projects made earlier, and an AUTORUN.inf of the disc with a key of its own.
-        writeText(suite_ + "\\alpha.wel", "[APPINFO]\r\nDescription=First disc\r\n");
-        writeText(suite_ + "\\beta.wel", "[APPINFO]\r\nDescription=Second disc\r\n");
+        ASSERT_TRUE(writeBytes(suite_ + "\\alpha.wel", "[APPINFO]\r\nDescription=First disc\r\n"));
+        ASSERT_TRUE(writeBytes(suite_ + "\\beta.wel", "[APPINFO]\r\nDescription=Second disc\r\n"));
         ASSERT_TRUE(CreateDirectoryA((out_ + "\\Disc Setup").c_str(), nullptr));
-        writeText(out_ + "\\Disc Setup\\AUTORUN.inf", "[AutoRun]\r\nlabel=Orbital Tools\r\nopen=old.exe\r\n");
+        ASSERT_TRUE(writeBytes(out_ + "\\Disc Setup\\AUTORUN.inf", "[AutoRun]\r\nlabel=Orbital Tools\r\nopen=old.exe\r\n"));
 
         // The suite's settings key, as its installer leaves it.
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr),
@@ -289,9 +255,10 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
     // The output folder, before the player runs.
     const std::string folder = out_ + "\\Disc Setup";
     const std::string project = suite_ + "\\Disc.wel";
-    EXPECT_EQ(readText(folder + "\\Welcome.exe"), readText(suite_ + "\\welcome.exe"));
-    EXPECT_FALSE(readText(project).empty());
-    EXPECT_EQ(readText(folder + "\\Welcome.tag"), readText(project));
+    EXPECT_EQ(readBytes(folder + "\\Welcome.exe"), readBytes(suite_ + "\\welcome.exe"));
+    ASSERT_TRUE(exists(project));
+    EXPECT_FALSE(readBytes(project).empty());
+    EXPECT_EQ(readBytes(folder + "\\Welcome.tag"), readBytes(project));
     EXPECT_EQ(profileRead(folder + "\\AUTORUN.inf", "AutoRun", "open"), "Welcome.exe");
     EXPECT_EQ(profileRead(folder + "\\AUTORUN.inf", "AutoRun", "icon"), "Welcome.exe,0");
     EXPECT_EQ(profileRead(folder + "\\AUTORUN.inf", "AutoRun", "label"), "Orbital Tools");
@@ -329,7 +296,7 @@ TEST_F(WelcomeDesignerE2E, ProjectMadeThroughTheChooserBuiltAndPlayed) {
     DeleteFileA(record.c_str());
     click(childByText(player, "Install"));
     ASSERT_TRUE(waitUntil([&] { return GetFileAttributesA(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, kStep));
-    EXPECT_NE(readText(record).find("--from-welcome"), std::string::npos) << readText(record);
+    EXPECT_NE(readBytes(record).find("--from-welcome"), std::string::npos) << readBytes(record);
 
     // The player and the designer close as a user closes them.
     closeWindow(player);
@@ -343,9 +310,9 @@ TEST_F(WelcomeDesignerE2E, ACommandThatCannotStartIsSaidInThePlayer) {
     const std::string disc = out_ + "\\Hand Setup";
     ASSERT_TRUE(CreateDirectoryA(disc.c_str(), nullptr));
     ASSERT_TRUE(CopyFileA(windowsPath(KV_WELCOME_EXE).c_str(), (disc + "\\Welcome.exe").c_str(), FALSE));
-    writeText(disc + "\\Welcome.tag",
-              "[APPINFO]\r\nDescription=Hand made\r\n[TITLE]\r\n0=1\r\n3=Hand made\r\n[FUNCTIONS]\r\nTOTAL=1\r\n"
-              "A0=Missing\r\nB0=<Current Drive>\\kvwelcome\\no such program.exe\r\n");
+    ASSERT_TRUE(writeBytes(disc + "\\Welcome.tag",
+                           "[APPINFO]\r\nDescription=Hand made\r\n[TITLE]\r\n0=1\r\n3=Hand made\r\n[FUNCTIONS]\r\nTOTAL=1\r\n"
+                           "A0=Missing\r\nB0=<Current Drive>\\kvwelcome\\no such program.exe\r\n"));
     Program player;
     ASSERT_TRUE(player.start(disc + "\\Welcome.exe", disc));
     HWND window = waitTop(player.pid(), "Hand made", kStep);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace kv::e2e {
 
@@ -68,6 +69,45 @@ void Program::kill() {
         WaitForSingleObject(process_, 5000);
     }
 }
+
+void removeTree(const std::string& dir) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string n = fd.cFileName;
+            if (n == "." || n == "..") continue;
+            std::string p = dir + "\\" + n;
+            SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTree(p);
+            else
+                DeleteFileA(p.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string readBytes(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool waitUntil(const std::function<bool()>& ready, DWORD ms) {
     const DWORD start = GetTickCount();
@@ -324,6 +364,46 @@ int closeFolderWindows() {
 
 std::string messageBoxText(HWND box) { return text(GetDlgItem(box, 0xFFFF)); }
 
+void MessageBoxCloser::start(DialogAnswer otherDialog) {
+    otherDialog_ = std::move(otherDialog);
+    running_ = true;
+    thread_ = std::thread([this] { run(); });
+}
+
+void MessageBoxCloser::stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+}
+
+std::vector<std::string> MessageBoxCloser::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    out.swap(seen_);
+    return out;
+}
+
+void MessageBoxCloser::run() {
+    // A dialog that was answered is seen again until it has closed: it is
+    // noted once.
+    auto waitGone = [](HWND w) { waitUntil([w] { return !IsWindow(w) || !IsWindowVisible(w); }, 10000); };
+    while (running_) {
+        for (HWND w : topWindows(GetCurrentProcessId())) {
+            if (className(w) != "#32770" || !IsWindowVisible(w)) continue;
+            if (HWND box = GetDlgItem(w, 0xFFFF)) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    seen_.push_back(text(box));
+                }
+                PostMessageA(w, WM_COMMAND, IDOK, 0);
+                waitGone(w);
+            } else if (otherDialog_ && otherDialog_(w)) {
+                waitGone(w);
+            }
+        }
+        Sleep(30);
+    }
+}
+
 void screenshot(const std::string& name) {
     const char* dir = std::getenv("KV_SCREENSHOT_DIR");
     if (!dir || !*dir) return;
@@ -413,6 +493,18 @@ ShellLink readLink(const std::string& path) {
     }
     link->Release();
     return l;
+}
+
+std::string specialFolder(int csidl) {
+    char buf[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, buf, csidl, FALSE);
+    return buf;
+}
+
+std::string windowsFolder() {
+    char buf[MAX_PATH] = "";
+    GetWindowsDirectoryA(buf, sizeof buf);
+    return buf;
 }
 
 std::string registryValue(HKEY root, const std::string& key, const char* name) {

@@ -1,14 +1,19 @@
 // Drives a setup program from the outside, as a user would, with window
 // messages: finds its windows and controls by caption, class and id, reads
 // their texts, clicks buttons and types into boxes; waits for pages to
-// appear; and takes screenshots of the screen.
+// appear; and takes screenshots of the screen. With it, the small helpers
+// every Windows-side test shares: the test's own files and folders, and the
+// machine read back (links, special folders, registry values).
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kv::e2e {
@@ -44,6 +49,18 @@ struct PathOption {
 // Reads the options into their paths as Windows paths. False, with `usage`
 // on standard error, when a required one is missing.
 bool readPathOptions(int argc, char** argv, std::initializer_list<PathOption> options, const char* usage);
+
+// --- the test's own files ------------------------------------------------------
+
+// A folder with everything in it, read-only files and folders too.
+void removeTree(const std::string& dir);
+bool writeBytes(const std::string& path, const std::string& bytes);
+// The whole file; "<missing>" when it cannot be read (an empty file is not
+// a missing one).
+std::string readBytes(const std::string& path);
+bool exists(const std::string& path);
+
+// --- windows ----------------------------------------------------------------------
 
 // Polls `ready` every 50 ms until it is true or `ms` have passed.
 bool waitUntil(const std::function<bool()>& ready, DWORD ms);
@@ -107,6 +124,33 @@ int closeFolderWindows();
 // The message box text of a standard message box (its static 0xFFFF).
 std::string messageBoxText(HWND box);
 
+// A user of this process's own windows, on a thread of its own: closes every
+// message box with OK and notes its text; hands each other dialog to
+// `otherDialog`, which answers it and returns true, or leaves it alone.
+//
+//   MessageBoxCloser boxes;
+//   boxes.start();
+//   ...                                  // the page refuses an entry and says why
+//   EXPECT_EQ(boxes.take().size(), 1u);
+class MessageBoxCloser {
+public:
+    using DialogAnswer = std::function<bool(HWND dialog)>;
+    ~MessageBoxCloser() { stop(); }
+    void start(DialogAnswer otherDialog = nullptr);
+    void stop();
+    // The texts of the boxes closed since the last call.
+    std::vector<std::string> take();
+
+private:
+    void run();
+
+    DialogAnswer otherDialog_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> seen_;
+};
+
 // The whole screen as a 24-bit BMP; the folder of KV_SCREENSHOT_DIR when it
 // is set, else nothing is written.
 void screenshot(const std::string& name);
@@ -124,6 +168,11 @@ struct ShellLink {
     int show = 0;
 };
 ShellLink readLink(const std::string& path);
+
+// A special folder (CSIDL_...) and the Windows folder, without a trailing
+// backslash.
+std::string specialFolder(int csidl);
+std::string windowsFolder();
 
 // A string value: "<no key>" when the key cannot be opened, "<no value>"
 // when the value is missing.

@@ -59,10 +59,4 @@ private:
     int entries_ = 0;
 };
 
-// The test's folders: deleted and made again.
-void removeTree(const std::string& dir);
-bool writeBytes(const std::string& path, const std::string& bytes);
-std::string readBytes(const std::string& path);
-bool exists(const std::string& path);
-
 }  // namespace kv::e2e
