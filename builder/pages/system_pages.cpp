@@ -229,9 +229,10 @@ bool CActionsPage::onInit() {
     captions(hwnd(), kActionCaptions);
     HWND list = item(IDC_ACT_LIST);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    addColumns(hwnd(), list, {{pick("Program", "Programa"), 104}, {pick("Arguments", "Argumentos"), 60},
-                              {pick("Run", "Rodar"), 45}, {pick("Wait", "Esperar"), 30}, {pick("Hidden", "Oculto"), 36},
-                              {pick("Silent", "Silenciosa"), 30}});
+    // Wide enough for the longer Portuguese titles; the list is 324 units wide.
+    addColumns(hwnd(), list, {{pick("Program", "Programa"), 92}, {pick("Arguments", "Argumentos"), 58},
+                              {pick("Run", "Rodar"), 44}, {pick("Wait", "Esperar"), 36}, {pick("Hidden", "Oculto"), 34},
+                              {pick("Silent", "Silenciosa"), 46}});
     fillSpecifiers(item(IDC_ACT_ARGUMENTS));
     fillCombo(item(IDC_ACT_WHEN), {project::kWhenAfterCopy, project::kWhenOnFinish});
     sendItem(IDC_ACT_WHEN, CB_SETCURSEL, 0);

@@ -11,6 +11,7 @@
 
 #include "builder/pages/system_pages.h"
 #include "builder/pages/system_pages_resource.h"
+#include "builder/shell/shell_logic.h"
 #include "common/profile.h"
 #include "common/project.h"
 #include "platform/win32/win32_platform.h"
@@ -165,6 +166,68 @@ TEST_F(SystemPagesWine, CustomActionsPageTakesProjectFilesAndSpecifierPaths) {
     EXPECT_EQ(d.get(project::kActions, "W1"), "On Finish");
     EXPECT_EQ(d.get(project::kActions, "S1") + d.get(project::kActions, "Q1"), "00");
 }
+
+// The header text of a list view's first column.
+std::string firstColumn(HWND list) {
+    char text[64] = "";
+    LVCOLUMNA c = {};
+    c.mask = LVCF_TEXT;
+    c.pszText = text;
+    c.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETCOLUMNA, 0, reinterpret_cast<LPARAM>(&c));
+    return text;
+}
+
+// One page in the Portuguese interface: its list's first column, a label,
+// the Add button, and what Add on the empty page says.
+struct PortugueseCase {
+    int page, list;
+    const char* column;
+    int label;
+    const char* caption;
+    int add;
+    const char* refusal;
+};
+
+class SystemPagesPortuguese : public SystemPagesWine, public ::testing::WithParamInterface<PortugueseCase> {
+protected:
+    void SetUp() override {
+        SystemPagesWine::SetUp();
+        shell::state().portuguese = true;
+    }
+    void TearDown() override {
+        SystemPagesWine::TearDown();
+        shell::state().portuguese = false;
+    }
+};
+
+TEST_P(SystemPagesPortuguese, CaptionsColumnsAndRefusals) {
+    const PortugueseCase& c = GetParam();
+    HWND page = show(c.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(firstColumn(GetDlgItem(page, c.list)), c.column);
+    char text[128] = "";
+    GetDlgItemTextA(page, c.label, text, sizeof text);
+    EXPECT_STREQ(text, c.caption);
+    GetDlgItemTextA(page, c.add, text, sizeof text);
+    EXPECT_STREQ(text, "Adicionar");
+    if (c.page == IDD_ACTIONS_PAGE) picture("builder-actions-page-pt");
+    press(page, c.add);
+    const std::vector<std::string> told = boxes_.take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.refusal), std::string::npos) << told[0];
+    EXPECT_EQ(listViewCount(GetDlgItem(page, c.list)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SystemPagesPortuguese,
+    ::testing::Values(
+        PortugueseCase{IDD_REGISTRY_PAGE, IDC_REG_LIST, "Raiz", IDC_REG_KEY_LABEL, "Chave:", IDC_REG_ADD,
+                       "Escolha a raiz: HKLM ou HKCU."},
+        PortugueseCase{IDD_EXTENSIONS_PAGE, IDC_EXT_LIST, "Extens\xE3o", IDC_EXT_DESCRIPTION_LABEL,
+                       "Descri\xE7\xE3o:", IDC_EXT_ADD, "Digite a extens\xE3o, por exemplo txt."},
+        PortugueseCase{IDD_ACTIONS_PAGE, IDC_ACT_LIST, "Programa", IDC_ACT_SILENT,
+                       "Rodar tamb\xE9m na instala\xE7\xE3o silenciosa", IDC_ACT_ADD, "Escolha o programa: um arquivo do projeto"}));
 
 }  // namespace
 }  // namespace kv::e2e
