@@ -75,7 +75,7 @@ void Document::loadText(const std::string& text) {
             Section sec;
             sec.hasHeader = true;
             sec.nameLower = str::lower(name);
-            sectionIndex_.emplace(sec.nameLower, sections_.size());
+            sectionIndex_.add(sec.nameLower, sections_.size());
             sections_.push_back(std::move(sec));
         }
         Section& cur = sections_.back();
@@ -88,7 +88,7 @@ void Document::loadText(const std::string& text) {
 void Document::indexLine(Section& s, size_t i) {
     if (s.hasHeader && i == 0) return;
     std::string name, value;
-    if (keyLine(s.lines[i].raw, name, value)) s.keys.emplace(str::lower(name), i);
+    if (keyLine(s.lines[i].raw, name, value)) s.keys.add(str::lower(name), i);
 }
 
 Document::ReadResult Document::readFile(const std::string& file) {
@@ -144,13 +144,13 @@ bool Document::save(const std::string& file) const {
 }
 
 Document::Section* Document::findSection(const std::string& section) {
-    auto it = sectionIndex_.find(str::lower(str::trim(section)));
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    const std::size_t* at = sectionIndex_.find(str::lower(str::trim(section)));
+    return at ? &sections_[*at] : nullptr;
 }
 
 const Document::Section* Document::findSection(const std::string& section) const {
-    auto it = sectionIndex_.find(str::lower(str::trim(section)));
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    const std::size_t* at = sectionIndex_.find(str::lower(str::trim(section)));
+    return at ? &sections_[*at] : nullptr;
 }
 
 bool Document::hasSection(const std::string& section) const { return findSection(section) != nullptr; }
@@ -159,10 +159,10 @@ std::string Document::get(const std::string& section, const std::string& key,
                           std::size_t size) const {
     const Section* sec = findSection(section);
     if (!sec) return std::string();
-    auto k = sec->keys.find(str::lower(str::trim(key)));
-    if (k == sec->keys.end()) return std::string();
+    const std::size_t* k = sec->keys.find(str::lower(str::trim(key)));
+    if (!k) return std::string();
     std::string name, value;
-    keyLine(sec->lines[k->second].raw, name, value);
+    keyLine(sec->lines[*k].raw, name, value);
     return str::cutToBuffer(value, size);
 }
 
@@ -185,20 +185,18 @@ void Document::set(const std::string& section, const std::string& key, const std
         fresh.hasHeader = true;
         fresh.nameLower = str::lower(secName);
         fresh.lines.push_back({"[" + secName + "]", newEol_});
-        sectionIndex_.emplace(fresh.nameLower, sections_.size());
+        sectionIndex_.add(fresh.nameLower, sections_.size());
         sections_.push_back(std::move(fresh));
         sec = &sections_.back();
         sec->lines.push_back({k + "=" + v, newEol_});
         indexLine(*sec, sec->lines.size() - 1);
         return;
     }
-    auto at = sec->keys.find(str::lower(k));
-    if (at != sec->keys.end()) {
+    if (const std::size_t* at = sec->keys.find(str::lower(k))) {
         std::string name, old;
-        keyLine(sec->lines[at->second].raw, name, old);
+        keyLine(sec->lines[*at].raw, name, old);
         // The same value again leaves the line as it is, spacing and all.
-        if (old != v || sec->lines[at->second].raw.find('=') == std::string::npos)
-            sec->lines[at->second].raw = name + "=" + v;
+        if (old != v || sec->lines[*at].raw.find('=') == std::string::npos) sec->lines[*at].raw = name + "=" + v;
         return;
     }
     // After the section's last non-blank line, so blank separator lines stay
@@ -214,9 +212,9 @@ void Document::set(const std::string& section, const std::string& key, const std
 bool Document::removeKey(const std::string& section, const std::string& key) {
     Section* sec = findSection(section);
     if (!sec) return false;
-    auto at = sec->keys.find(str::lower(str::trim(key)));
-    if (at == sec->keys.end()) return false;
-    sec->lines.erase(sec->lines.begin() + static_cast<long>(at->second));
+    const std::size_t* at = sec->keys.find(str::lower(str::trim(key)));
+    if (!at) return false;
+    sec->lines.erase(sec->lines.begin() + static_cast<long>(*at));
     // The lines behind it moved up: index the section again.
     sec->keys.clear();
     for (size_t i = 0; i < sec->lines.size(); ++i) indexLine(*sec, i);

@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "common/name_set.h"
 
 namespace kv::profile {
 
@@ -68,7 +69,7 @@ private:
         bool hasHeader = false;
         std::string nameLower;
         std::vector<Line> lines;  // header first when hasHeader
-        std::unordered_map<std::string, std::size_t> keys;  // first line of each key
+        NameIndex keys;  // first line of each key
     };
     enum class ReadResult { Read, Missing, Unreadable };
     ReadResult readFile(const std::string& file);
@@ -76,7 +77,7 @@ private:
     const Section* findSection(const std::string& section) const;
     void indexLine(Section& s, std::size_t i);
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> sectionIndex_;  // first section of a name
+    NameIndex sectionIndex_;  // first section of a name
     std::string newEol_ = "\r\n";
 };
 

@@ -1,8 +1,9 @@
 #include "common/stored_names.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <utility>
 
+#include "common/name_set.h"
 #include "common/text.h"
 
 namespace kv::project {
@@ -30,27 +31,28 @@ std::vector<std::string> storedNames(const std::vector<FileEntry>& entries) {
     std::vector<std::string> names(entries.size());
     // Every plain name is taken first, so a numbered name never lands on a
     // file that a later entry brings under its own name.
-    std::set<std::string> taken;
+    NameSet taken;
     for (const auto& e : entries)
         if (packed(e.source)) taken.insert(str::lower(plainName(e)));
 
-    std::set<std::string> given;                      // names handed out so far
-    std::map<std::string, std::size_t> sources;       // source -> its first entry
+    NameSet given;                                              // names handed out so far
+    std::vector<std::pair<std::string, std::size_t>> sources;  // source -> its first entry, sorted
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& source = entries[i].source;
         if (!packed(source)) continue;
-        const auto seen = sources.find(source);
-        if (seen != sources.end()) {
+        const auto seen = std::lower_bound(sources.begin(), sources.end(), source,
+                                           [](const auto& s, const std::string& v) { return s.first < v; });
+        if (seen != sources.end() && seen->first == source) {
             names[i] = names[seen->second];
             continue;
         }
-        sources.emplace(source, i);
+        sources.insert(seen, {source, i});
         const std::string plain = plainName(entries[i]);
         std::string name = plain;
-        if (given.count(str::lower(plain))) {
+        if (given.contains(str::lower(plain))) {
             for (int n = 2;; ++n) {
                 name = numbered(plain, n);
-                if (!taken.count(str::lower(name)) && !given.count(str::lower(name))) break;
+                if (!taken.contains(str::lower(name)) && !given.contains(str::lower(name))) break;
             }
         }
         given.insert(str::lower(name));

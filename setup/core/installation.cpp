@@ -1,6 +1,6 @@
 #include "setup/core/installation.h"
 
-#include <map>
+#include <algorithm>
 
 #include "common/install_log_format.h"
 #include "common/stored_names.h"
@@ -283,13 +283,15 @@ void Installation::markMovableEntries() {
     // A file that several entries install (one source, several places) is
     // copied to each; so is the uninstaller, which copyUninstaller() takes
     // from the unpacking folder after the files.
-    std::map<std::string, int> uses;
+    std::vector<std::string> used;
     for (const auto& e : entries_)
-        if (!e.internet && !e.storedName.empty()) ++uses[str::lower(e.storedName)];
+        if (!e.internet && !e.storedName.empty()) used.push_back(str::lower(e.storedName));
+    std::sort(used.begin(), used.end());
     for (auto& e : entries_) {
         if (e.internet || e.storedName.empty()) continue;
         const std::string name = str::lower(e.storedName);
-        e.movable = uses[name] == 1 && name != "unsow.exe";
+        const auto same = std::equal_range(used.begin(), used.end(), name);
+        e.movable = same.second - same.first == 1 && name != "unsow.exe";
     }
 }
 

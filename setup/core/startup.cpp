@@ -55,7 +55,7 @@ LoadResult loadSetupData(StartupRecord& rec, InstallUi& ui) {
 }
 
 bool StartupRecord::wasUnpacked(const std::string& storedName) const {
-    return unpacked.count(str::lower(storedName)) != 0;
+    return unpacked.contains(str::lower(storedName));
 }
 
 }  // namespace kv::install

@@ -3,10 +3,10 @@
 // whole run; the wizard changes only the install folder in it.
 #pragma once
 
-#include <set>
 #include <string>
 
 #include "common/dir_specifiers.h"
+#include "common/name_set.h"
 #include "setup/core/install_ui.h"
 
 namespace kv::install {
@@ -36,7 +36,7 @@ struct StartupRecord {
     // The files this run unpacked (lower case), once the unpacking has run:
     // the copy phase copies nothing else.
     bool unpackedKnown = false;
-    std::set<std::string> unpacked;
+    NameSet unpacked;
     bool wasUnpacked(const std::string& storedName) const;
     // What the copy phase may take from the unpacking folder: a file this run
     // unpacked (any file while unpackedKnown is false, before any unpacking

@@ -19,7 +19,7 @@ const char* unpackMessage(UnpackError e) {
 }
 
 UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder, InstallUi& ui,
-                          std::set<std::string>* unpacked) {
+                          NameSet* unpacked) {
     Platform& os = platform();
     if (destFolder.empty()) return UnpackError::ExtractFailed;
     cab::CabReader reader;

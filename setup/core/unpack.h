@@ -8,7 +8,6 @@
 // returned error's message; the silent engine just looks at the result.
 #pragma once
 
-#include <set>
 #include <string>
 
 #include "setup/core/install_ui.h"
@@ -67,7 +66,7 @@ private:
 // Cancel gives Cancelled. Before each file ui.stopRequested() is asked: true gives
 // Stopped. Every file written is added to `unpacked` (lower case) when given.
 UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& destFolder, InstallUi& ui,
-                          std::set<std::string>* unpacked = nullptr);
+                          NameSet* unpacked = nullptr);
 
 // True when the package is a multi-disk set (multi1.cab in the package folder).
 bool isMultiDiskPackage(const StartupRecord& rec);
