@@ -29,6 +29,7 @@
 #include "common/profile.h"
 #include "common/project.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/windows/pages/page_input.h"
 #include "tests/windows/wizard/driver.h"
 
 namespace kv::e2e {
@@ -500,21 +501,6 @@ TEST_F(PagesWine, FileDialogsSpeakPortugueseWithTheMarkerFile) {
 }
 
 // --- the list pages -----------------------------------------------------------------
-
-void choose(HWND page, int id, const std::string& item) {
-    HWND combo = GetDlgItem(page, id);
-    const LRESULT index = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(item.c_str()));
-    ASSERT_NE(index, CB_ERR) << item;
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-
-void type(HWND page, int id, const std::string& value) { SetDlgItemTextA(page, id, value.c_str()); }
-
-void press(HWND page, int id) {
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
 
 void leave(HWND page, int id, WORD code) {
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
