@@ -43,7 +43,7 @@ DEFAULT_PROGRAMS = ["setup", "wrenlet", "hushrun", "unsow", "freshet", "selfextr
 # past its goal. A goal not met yet is reported ("over by N") and fails
 # nothing, so that work towards it can land step by step; when a program
 # meets its goal, its name goes here in the same change.
-HELD = {"unsow", "hushrun", "freshet", "selfextract"}
+HELD = {"setup", "wrenwide", "unsow", "hushrun", "freshet", "selfextract"}
 
 # Import libraries of system DLLs: their members are import thunks and names.
 SYSTEM_IMPORTS = {

@@ -81,4 +81,28 @@ function(kv_engine_size_build target)
   # into several parts stops with an internal error.
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-flto>)
   target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The 32-bit Windows calling convention keeps the stack only 4-byte
+    # aligned (the system's own callbacks and threads start that way), and
+    # this target's code has no SSE and nothing that needs more: no padding
+    # of every call frame to 16 bytes.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-mpreferred-stack-boundary=2>)
+    target_link_options(${target} PRIVATE -mpreferred-stack-boundary=2)
+  endif()
+endfunction()
+
+# The programs a package carries start at compact/small_start.cpp instead of
+# the MinGW start-up code. The welcome player keeps that code: this
+# machine's linker (binutils 2.40) crashes when it links the player without.
+add_library(kv_small_start OBJECT ${KV_ROOT}/compact/small_start.cpp)
+target_compile_options(kv_small_start PRIVATE ${KV_ENGINE_SIZE_FLAGS} -fno-asynchronous-unwind-tables
+  -fno-unwind-tables -fno-lto)
+target_compile_definitions(kv_small_start PRIVATE __USE_MINGW_ANSI_STDIO=0)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_options(kv_small_start PRIVATE -mpreferred-stack-boundary=2)
+endif()
+
+function(kv_small_start target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:kv_small_start>)
+  target_link_options(${target} PRIVATE -nostartfiles)
 endfunction()

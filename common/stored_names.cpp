@@ -1,6 +1,5 @@
 #include "common/stored_names.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "common/name_set.h"
@@ -36,17 +35,14 @@ std::vector<std::string> storedNames(const std::vector<FileEntry>& entries) {
         if (packed(e.source)) taken.insert(str::lower(plainName(e)));
 
     NameSet given;                                              // names handed out so far
-    std::vector<std::pair<std::string, std::size_t>> sources;  // source -> its first entry, sorted
+    NameIndex sources;  // source -> its first entry
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& source = entries[i].source;
         if (!packed(source)) continue;
-        const auto seen = std::lower_bound(sources.begin(), sources.end(), source,
-                                           [](const auto& s, const std::string& v) { return s.first < v; });
-        if (seen != sources.end() && seen->first == source) {
-            names[i] = names[seen->second];
+        if (!sources.add(source, i)) {
+            names[i] = names[*sources.find(source)];
             continue;
         }
-        sources.insert(seen, {source, i});
         const std::string plain = plainName(entries[i]);
         std::string name = plain;
         if (given.contains(str::lower(plain))) {

@@ -117,17 +117,21 @@ std::string firstWord(const std::string& commandLine) {
     return words.empty() ? std::string() : words[0];
 }
 
-std::string afterProgramName(const std::string& commandLine) {
-    const std::string& s = commandLine;
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    if (i < s.size() && s[i] == '"') {
-        std::size_t close = s.find('"', i + 1);
-        i = close == std::string::npos ? s.size() : close + 1;
+const char* afterProgramName(const char* commandLine) {
+    const char* p = commandLine;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '"') {
+        ++p;
+        while (*p && *p != '"') ++p;
+        if (*p) ++p;
     } else {
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        while (*p && *p != ' ' && *p != '\t') ++p;
     }
-    return s.substr(i);
+    return p;
+}
+
+std::string afterProgramName(const std::string& commandLine) {
+    return afterProgramName(commandLine.c_str());
 }
 
 }  // namespace kv::cmdline

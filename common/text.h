@@ -74,7 +74,8 @@ std::string firstWord(const std::string& commandLine);
 // What follows the program's own name on a full command line
 // (GetCommandLineA): the system ends a quoted name at the next quote and an
 // unquoted one at the first blank or tab; the text after it is returned as
-// it stands.
+// it stands. The first form points into the same text.
+const char* afterProgramName(const char* commandLine);
 std::string afterProgramName(const std::string& commandLine);
 
 }  // namespace kv::cmdline

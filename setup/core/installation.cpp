@@ -1,8 +1,7 @@
 #include "setup/core/installation.h"
 
-#include <algorithm>
-
 #include "common/install_log_format.h"
+#include "common/name_set.h"
 #include "common/stored_names.h"
 #include "common/text.h"
 
@@ -283,15 +282,16 @@ void Installation::markMovableEntries() {
     // A file that several entries install (one source, several places) is
     // copied to each; so is the uninstaller, which copyUninstaller() takes
     // from the unpacking folder after the files.
-    std::vector<std::string> used;
+    NameSet seen, repeated;
     for (const auto& e : entries_)
-        if (!e.internet && !e.storedName.empty()) used.push_back(str::lower(e.storedName));
-    std::sort(used.begin(), used.end());
+        if (!e.internet && !e.storedName.empty()) {
+            const std::string name = str::lower(e.storedName);
+            if (!seen.insert(name)) repeated.insert(name);
+        }
     for (auto& e : entries_) {
         if (e.internet || e.storedName.empty()) continue;
         const std::string name = str::lower(e.storedName);
-        const auto same = std::equal_range(used.begin(), used.end(), name);
-        e.movable = same.second - same.first == 1 && name != "unsow.exe";
+        e.movable = !repeated.contains(name) && name != "unsow.exe";
     }
 }
 

@@ -110,7 +110,10 @@ TEST(Text, ArgumentsAfterTheProgramName) {
         {"unsow.exe", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(cmdline::afterProgramName(c.first), c.second) << c.first;
+    for (const auto& c : cases) {
+        EXPECT_STREQ(cmdline::afterProgramName(c.first), c.second) << c.first;
+        EXPECT_EQ(cmdline::afterProgramName(std::string(c.first)), c.second) << c.first;
+    }
 }
 
 TEST(Text, UninstallKeyOfAnApplication) {

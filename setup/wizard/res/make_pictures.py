@@ -164,12 +164,11 @@ def write_bmp_rle8(path, img):
 
 
 def icon_image(img):
+    """(bit count, image bytes) of one icon image: 8-bit with a palette when
+    the image has at most 256 colours and no partial transparency (the same
+    pixels in half the bytes), 32-bit with alpha otherwise."""
     h = len(img)
     w = len(img[0])
-    xor = bytearray()
-    for row in reversed(img):
-        for (r, g, b, a) in row:
-            xor += bytes((b, g, r, a))
     mask_stride = ((w + 31) // 32) * 4
     mask = bytearray()
     for row in reversed(img):
@@ -178,19 +177,40 @@ def icon_image(img):
             if a < 128:
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
+    colours = sorted({(r, g, b) for row in img for (r, g, b, a) in row if a == 255})
+    if all(a in (0, 255) for row in img for (r, g, b, a) in row) and len(colours) <= 256:
+        index = {c: i for i, c in enumerate(colours)}
+        palette = bytearray()
+        for i in range(256):
+            r, g, b = colours[i] if i < len(colours) else (0, 0, 0)
+            palette += bytes((b, g, r, 0))
+        stride = (w + 3) // 4 * 4
+        xor = bytearray()
+        for row in reversed(img):
+            line = bytearray(stride)
+            for x, (r, g, b, a) in enumerate(row):
+                line[x] = index[(r, g, b)] if a == 255 else 0
+            xor += line
+        info = struct.pack('<IiiHHIIiiII', 40, w, h * 2, 1, 8, 0, len(xor) + len(mask), 0, 0, 0, 0)
+        return 8, info + palette + xor + mask
+    xor = bytearray()
+    for row in reversed(img):
+        for (r, g, b, a) in row:
+            xor += bytes((b, g, r, a))
     info = struct.pack('<IiiHHIIiiII', 40, w, h * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return info + xor + mask
+    return 32, info + xor + mask
 
 
 def write_ico(path, images):
     count = len(images)
     out = bytearray(struct.pack('<HHH', 0, 1, count))
-    blobs = [icon_image(img) for img in images]
+    made = [icon_image(img) for img in images]
+    blobs = [blob for _, blob in made]
     offset = 6 + 16 * count
-    for img, blob in zip(images, blobs):
+    for img, (bits, blob) in zip(images, made):
         w = len(img[0])
         h = len(img)
-        out += struct.pack('<BBBBHHII', w % 256, h % 256, 0, 0, 1, 32, len(blob), offset)
+        out += struct.pack('<BBBBHHII', w % 256, h % 256, 0, 0, 1, bits, len(blob), offset)
         offset += len(blob)
     for blob in blobs:
         out += blob
