@@ -104,5 +104,7 @@ endif()
 
 function(kv_small_start target)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:kv_small_start>)
-  target_link_options(${target} PRIVATE -nostartfiles)
+  # Without the MinGW start-up code nothing applies the run-time relocations
+  # an import of data needs: the link refuses such an import instead.
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,--disable-auto-import)
 endfunction()

@@ -34,7 +34,6 @@ void runWrenlet(HINSTANCE module) {
     settings.dialogId = IDD_PREPARE;
     settings.textId = IDC_PREPARE_TEXT;
     settings.barId = IDC_PREPARE_BAR;
-    settings.splashAndPlayer = false;
     INT_PTR prepared;
     bool failed;
     {

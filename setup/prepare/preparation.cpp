@@ -167,39 +167,19 @@ bool CPreparation::onInit() {
     if (!settings_.cancelText.empty()) setItemText(IDCANCEL, settings_.cancelText);
 
     if (settings_.splashAndPlayer) {
-        profile::Document data;
-        data.load(rec_.dataFile);
-        project::MainWindow window;
-        project::loadMainWindow(data, window, project::Reader::Engine);
-        advanced_ = window.engineAdvanced();
-        if (!advanced_ && !window.bitmap.empty()) {
-            g_splash.state.store(kSplashOpening);
-            g_splash.picture = install::packageFilePath(rec_.packageFolder, "setup.bmp");
-            g_splash.dialogId = settings_.splashDialogId;
-            g_splash.pictureId = settings_.splashPictureId;
-            g_splash.module = module_;
-            splashThread_ = CreateThread(nullptr, 0, splashThread, &g_splash, 0, nullptr);
-            splashStarted_ = splashThread_ != nullptr;
-        }
+        advanced_ = settings_.splashAndPlayer->open(rec_, settings_, module_, splashThread_);
+        splashStarted_ = splashThread_ != nullptr;
     }
     HWND bar = item(settings_.barId);
     ui::progressRange(bar, 0, kBarEnd);
     ui::progressPosition(bar, 0);
-
-    // The picture window's start may send this thread messages (activation):
-    // wait for it with those messages handled.
-    while (splashStarted_ && g_splash.state.load() == kSplashOpening) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
-        MSG m;
-        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
 
     startTimer(install::isMultiDiskPackage(rec_) ? kMultiTimer : kMainTimer, 1000);
     return true;
 }
 
 void CPreparation::closeSplash() {
-    if (splashStarted_) g_splash.state.store(kSplashClose);
+    if (splashStarted_) settings_.splashAndPlayer->closeSplash();
 }
 
 void CPreparation::onTimer(UINT_PTR id) {
@@ -223,7 +203,7 @@ void CPreparation::onTimer(UINT_PTR id) {
             if (mainDone_.load() && barFull_) {
                 stopTimer(kCloseTimer);
                 if (advanced_)
-                    runPlayer();
+                    settings_.splashAndPlayer->runPlayer(rec_, hwnd(), &cancelled_);
                 else
                     closeSplash();
                 if (!cancelled_) end(IDOK);
@@ -284,20 +264,6 @@ bool runSplashPlayer(const std::string& unpackFolder, const std::string& argumen
     return true;
 }
 
-// Advanced mode: the multimedia player from the unpacking folder, before the
-// wizard, with the setup data file's path; this window waits for it. Without
-// a player configured ([SPLASH] 1 not "1") the window closes as in normal mode.
-void CPreparation::runPlayer() {
-    profile::Document data;
-    data.load(rec_.dataFile);
-    project::Splash splash;
-    project::loadSplash(data, splash, project::Reader::Engine);
-    if (!splash.on(project::Splash::kBefore.used)) return;
-    // No formatted printing here: the compact engine links this window too,
-    // and the C library's printf would add some 27 KB to it.
-    runSplashPlayer(rec_.unpackFolder, "BEFORE \"" + rec_.dataFile + "\"", hwnd(), &cancelled_);
-}
-
 bool CPreparation::onCommand(int id, int code, HWND) {
     if (id == IDCANCEL) {
         cancelled_ = true;
@@ -307,5 +273,51 @@ bool CPreparation::onCommand(int id, int code, HWND) {
     }
     return false;
 }
+
+// --- the full engine's splash picture and player --------------------------------
+
+namespace {
+
+bool openSplash(const install::StartupRecord& rec, const PreparationSettings& settings, HINSTANCE module,
+                HANDLE& thread) {
+    profile::Document data;
+    data.load(rec.dataFile);
+    project::MainWindow window;
+    project::loadMainWindow(data, window, project::Reader::Engine);
+    if (window.engineAdvanced()) return true;
+    if (window.bitmap.empty()) return false;
+    g_splash.state.store(kSplashOpening);
+    g_splash.picture = install::packageFilePath(rec.packageFolder, "setup.bmp");
+    g_splash.dialogId = settings.splashDialogId;
+    g_splash.pictureId = settings.splashPictureId;
+    g_splash.module = module;
+    thread = CreateThread(nullptr, 0, splashThread, &g_splash, 0, nullptr);
+    // The picture window's start may send this thread messages (activation):
+    // wait for it with those messages handled.
+    while (thread && g_splash.state.load() == kSplashOpening) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    return false;
+}
+
+void closeSplashWindow() { g_splash.state.store(kSplashClose); }
+
+// Advanced mode: the multimedia player from the unpacking folder, before the
+// wizard, with the setup data file's path; the window waits for it. Without
+// a player configured ([SPLASH] 1 not "1") the window closes as in normal mode.
+void runPlayerBefore(const install::StartupRecord& rec, HWND window, const bool* stop) {
+    profile::Document data;
+    data.load(rec.dataFile);
+    project::Splash splash;
+    project::loadSplash(data, splash, project::Reader::Engine);
+    if (!splash.on(project::Splash::kBefore.used)) return;
+    runSplashPlayer(rec.unpackFolder, "BEFORE \"" + rec.dataFile + "\"", window, stop);
+}
+
+}  // namespace
+
+const SplashAndPlayer kFullEngineSplashAndPlayer = {openSplash, closeSplashWindow, runPlayerBefore};
 
 }  // namespace kv::prepare

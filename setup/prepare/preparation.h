@@ -23,6 +23,8 @@
 
 namespace kv::prepare {
 
+struct SplashAndPlayer;
+
 // The ids are those of the engine's own resources, which each engine names.
 struct PreparationSettings {
     int dialogId = 0;
@@ -35,8 +37,10 @@ struct PreparationSettings {
     std::string text;
     std::string cancelText;
     // The full engine reads [MAINWINDOW] 2, 3 and ADVANCED: splash picture,
-    // advanced mode and the multimedia player. The compact engine does not.
-    bool splashAndPlayer = true;
+    // advanced mode and the multimedia player (kFullEngineSplashAndPlayer).
+    // The compact engine leaves this null: it shows neither, and their code
+    // stays out of it.
+    const SplashAndPlayer* splashAndPlayer = nullptr;
 };
 
 class CPreparation : public ui::Dialog {
@@ -67,7 +71,6 @@ protected:
 
 private:
     void startWorker(bool multiDisk);
-    void runPlayer();
     void closeSplash();
 
     install::StartupRecord& rec_;
@@ -89,6 +92,20 @@ private:
     HANDLE workers_[2] = {nullptr, nullptr};
     HANDLE splashThread_ = nullptr;
 };
+
+// The window's part that only the full engine has, reached through its
+// settings so that an engine without it links none of it.
+struct SplashAndPlayer {
+    // On opening: true in advanced mode; otherwise starts the splash picture
+    // window when the project has a picture, and returns once it is up
+    // (`thread` is then its thread).
+    bool (*open)(const install::StartupRecord& rec, const PreparationSettings& settings, HINSTANCE module,
+                 HANDLE& thread);
+    void (*closeSplash)();
+    // Advanced mode, once unpacked: the multimedia player before the wizard.
+    void (*runPlayer)(const install::StartupRecord& rec, HWND window, const bool* stop);
+};
+extern const SplashAndPlayer kFullEngineSplashAndPlayer;
 
 // Starts the multimedia player `<unpackFolder>KestrovaMM.exe` with `arguments`
 // as its whole command line (no program name), detached, and waits for it to

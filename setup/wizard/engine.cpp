@@ -4,11 +4,17 @@ namespace kv::setup {
 
 namespace {
 HINSTANCE g_module = nullptr;
-}
+// Made anew for each run rather than assigned a fresh value: the assignment
+// of every member was over half a kilobyte of the engine.
+Engine* g_engine = nullptr;
+}  // namespace
 
-Engine& engine() {
-    static Engine e;
-    return e;
+Engine& engine() { return g_engine ? *g_engine : startEngine(); }
+
+Engine& startEngine() {
+    delete g_engine;
+    g_engine = new Engine;
+    return *g_engine;
 }
 
 HINSTANCE engineModule() { return g_module ? g_module : GetModuleHandleA(nullptr); }

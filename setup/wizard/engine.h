@@ -44,7 +44,10 @@ struct Engine {
     std::string licenseName() const;
 };
 
+// The state of the run in progress; startEngine() begins a new one from
+// nothing (tests run several in one process).
 Engine& engine();
+Engine& startEngine();
 
 // The engine's module: its templates, icons and pictures.
 HINSTANCE engineModule();

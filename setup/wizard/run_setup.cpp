@@ -30,8 +30,7 @@ public:
 int runSetup(HINSTANCE module) {
     setEngineModule(module);
     ui::initCommonControls();
-    Engine& e = engine();
-    e = Engine();  // a run starts from nothing (tests run several in one process)
+    Engine& e = startEngine();
     StartupUi startupUi;
     if (install::loadSetupData(e.rec, startupUi) != install::LoadResult::Ok) return 0;
     // Every way out of this function, Cancel included, removes it again.
@@ -47,6 +46,7 @@ int runSetup(HINSTANCE module) {
     settings.barId = IDC_PREPARE_BAR;
     settings.splashDialogId = IDD_SPLASH;
     settings.splashPictureId = IDC_SPLASH_PICTURE;
+    settings.splashAndPlayer = &prepare::kFullEngineSplashAndPlayer;
     if (e.rec.hasLanguageFile) {
         settings.text = e.text().get(language::kPreparingText, 170);
         settings.cancelText = e.text().get(language::kCancelButton, 170);
