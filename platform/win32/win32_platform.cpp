@@ -61,15 +61,18 @@ int showCommand(ShowMode show) {
 
 const char* orNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 
-// Calls of the form "fill this buffer, or tell me the size it needs".
-template <typename Fn>
-std::string sizedText(Fn fn) {
+// Calls of the form "fill this buffer, or tell me the size it needs": `fill`
+// makes one of them, with what it needs besides in `context`. A plain
+// function pointer, not a template: one copy of this in every program.
+using FillFn = DWORD (*)(char* buffer, DWORD size, const void* context);
+
+std::string sizedText(FillFn fill, const void* context = nullptr) {
     char small[MAX_PATH + 1];
-    DWORD n = fn(small, static_cast<DWORD>(sizeof small));
+    DWORD n = fill(small, static_cast<DWORD>(sizeof small), context);
     if (n == 0) return std::string();
     if (n < sizeof small) return std::string(small, n);
     std::string big(n, '\0');
-    DWORD m = fn(&big[0], n);
+    DWORD m = fill(&big[0], n, context);
     if (m == 0 || m >= n) return std::string();
     big.resize(m);
     return big;
@@ -99,19 +102,19 @@ bool widePath(const std::string& path, WCHAR (&out)[MAX_PATH]) {
 // --- folders -----------------------------------------------------------------
 
 std::string Win32Platform::windowsFolder() {
-    return sizedText([](char* b, DWORD n) { return static_cast<DWORD>(GetWindowsDirectoryA(b, n)); });
+    return sizedText([](char* b, DWORD n, const void*) { return static_cast<DWORD>(GetWindowsDirectoryA(b, n)); });
 }
 
 std::string Win32Platform::systemFolder() {
-    return sizedText([](char* b, DWORD n) { return static_cast<DWORD>(GetSystemDirectoryA(b, n)); });
+    return sizedText([](char* b, DWORD n, const void*) { return static_cast<DWORD>(GetSystemDirectoryA(b, n)); });
 }
 
 std::string Win32Platform::tempFolder() {
-    return sizedText([](char* b, DWORD n) { return GetTempPathA(n, b); });
+    return sizedText([](char* b, DWORD n, const void*) { return GetTempPathA(n, b); });
 }
 
 std::string Win32Platform::currentFolder() {
-    return sizedText([](char* b, DWORD n) { return GetCurrentDirectoryA(n, b); });
+    return sizedText([](char* b, DWORD n, const void*) { return GetCurrentDirectoryA(n, b); });
 }
 
 bool Win32Platform::setCurrentFolder(const std::string& path) {
@@ -139,7 +142,10 @@ std::string Win32Platform::moduleFileName() {
 std::string Win32Platform::environment(const std::string& name) {
     if (name.empty()) return std::string();
     return sizedText(
-        [&](char* b, DWORD n) { return GetEnvironmentVariableA(name.c_str(), b, n); });
+        [](char* b, DWORD n, const void* variable) {
+            return GetEnvironmentVariableA(static_cast<const char*>(variable), b, n);
+        },
+        name.c_str());
 }
 
 std::string Win32Platform::tempFileName(const std::string& folder, const std::string& prefix) {

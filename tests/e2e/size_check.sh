@@ -7,21 +7,22 @@ check=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# case | unsow.exe bytes | setup.exe bytes | stub bytes | expected exit | expected line
+# wrenlet.exe stands for a goal not met yet (open), unsow.exe for a held one.
+# case | unsow.exe bytes | wrenlet.exe bytes | stub bytes | expected exit | expected line
 cases=(
   "held within|65536|999999|32768|0|unsow.exe .* held: within, 0 to spare"
   "held over by one|65537|100|32768|1|unsow.exe .* FAILED: held goal exceeded by 1"
   "stub held over|100|100|40000|1|selfextract.exe .* FAILED: held goal exceeded by 7,232"
-  "open over|100|200000|100|0|setup.exe .* open: over by 19,776"
-  "open met|100|180224|100|0|setup.exe .* open goal met: hold it"
+  "open over|100|100000|100|0|wrenlet.exe .* open: over by 18,080"
+  "open met|100|81920|100|0|wrenlet.exe .* open goal met: hold it"
   "stub missing|100|100|-|1|selfextract.exe .* FAILED: not built"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r name unsow setup stub want pattern <<< "$c"
+  IFS='|' read -r name unsow wrenlet stub want pattern <<< "$c"
   dist="$work/dist" && rm -rf "$dist" && mkdir -p "$dist"
   truncate -s "$unsow" "$dist/unsow.exe"
-  truncate -s "$setup" "$dist/setup.exe"
-  for p in wrenwide wrenlet hushrun freshet; do truncate -s 1000 "$dist/$p.exe"; done
+  truncate -s "$wrenlet" "$dist/wrenlet.exe"
+  for p in setup wrenwide hushrun freshet; do truncate -s 1000 "$dist/$p.exe"; done
   truncate -s 5000000 "$dist/kestrova.exe"  # no goal: never fails
   [ "$stub" = - ] || truncate -s "$stub" "$work/stub.exe"
   [ "$stub" = - ] && rm -f "$work/stub.exe"
