@@ -68,12 +68,25 @@ set(KV_SETUP_ENGINE_SOURCES
   ${KV_ROOT}/ui/folder_path.cpp
 )
 
-function(kv_engine_size_build target)
+# The compile side of a size build: also the start-up object's, which is
+# compiled the same way but outside the link-time optimisation.
+function(kv_engine_size_compile target)
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${KV_ENGINE_SIZE_FLAGS} -fno-asynchronous-unwind-tables
       -fno-unwind-tables -fno-threadsafe-statics>)
   target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The 32-bit Windows calling convention keeps the stack only 4-byte
+    # aligned (the system's own callbacks and threads start that way), and
+    # this code has no SSE and nothing that needs more: no padding of every
+    # call frame to 16 bytes.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-mpreferred-stack-boundary=2>)
+  endif()
+endfunction()
+
+function(kv_engine_size_build target)
+  kv_engine_size_compile(${target})
   target_link_options(${target} PRIVATE -s -Wl,--gc-sections)
   # Optimised as one program at link time: the shared sources shrink to what
   # this program calls, and small helpers of other files are inlined or
@@ -82,11 +95,6 @@ function(kv_engine_size_build target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-flto>)
   target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    # The 32-bit Windows calling convention keeps the stack only 4-byte
-    # aligned (the system's own callbacks and threads start that way), and
-    # this target's code has no SSE and nothing that needs more: no padding
-    # of every call frame to 16 bytes.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-mpreferred-stack-boundary=2>)
     target_link_options(${target} PRIVATE -mpreferred-stack-boundary=2)
   endif()
 endfunction()
@@ -95,12 +103,8 @@ endfunction()
 # the MinGW start-up code. The welcome player keeps that code: this
 # machine's linker (binutils 2.40) crashes when it links the player without.
 add_library(kv_small_start OBJECT ${KV_ROOT}/compact/small_start.cpp)
-target_compile_options(kv_small_start PRIVATE ${KV_ENGINE_SIZE_FLAGS} -fno-asynchronous-unwind-tables
-  -fno-unwind-tables -fno-lto)
-target_compile_definitions(kv_small_start PRIVATE __USE_MINGW_ANSI_STDIO=0)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  target_compile_options(kv_small_start PRIVATE -mpreferred-stack-boundary=2)
-endif()
+kv_engine_size_compile(kv_small_start)
+target_compile_options(kv_small_start PRIVATE -fno-lto)
 
 function(kv_small_start target)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:kv_small_start>)

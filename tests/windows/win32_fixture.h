@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/win32/win32_platform.h"
+#include "tests/windows/wizard/driver.h"
 
 namespace kv::test {
 
@@ -23,7 +24,7 @@ protected:
         dir_ = machine_.tempFolder() + name;
         ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
     }
-    void TearDown() override { removeTree(dir_); }
+    void TearDown() override { e2e::removeTree(dir_); }
 
     // A path inside the test's own folder.
     std::string path(const std::string& name) const { return dir_ + "\\" + name; }
@@ -34,33 +35,7 @@ protected:
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    static std::string readFile(const std::string& p) {
-        FILE* f = std::fopen(p.c_str(), "rb");
-        if (!f) return "<missing>";
-        std::string s;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-        return s;
-    }
-
-    static void removeTree(const std::string& dir) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::string n = fd.cFileName;
-                if (n == "." || n == "..") continue;
-                std::string p = dir + "\\" + n;
-                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(p);
-                else DeleteFileA(p.c_str());
-            } while (FindNextFileA(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryA(dir.c_str());
-    }
+    static std::string readFile(const std::string& p) { return e2e::readBytes(p); }
 
     Win32Platform machine_;
     std::string dir_;
