@@ -115,6 +115,9 @@ public:
     // Last-write time as MS-DOS date and time in local time.
     virtual bool fileDosTime(const std::string& path, uint16_t& date, uint16_t& time) = 0;
     virtual bool setFileDosTime(const std::string& path, uint16_t date, uint16_t time) = 0;
+    // The same for a file still open for writing through openFile: its buffer
+    // is written first, so closing it changes the time no more.
+    virtual bool setOpenFileDosTime(FILE* f, uint16_t date, uint16_t time) = 0;
     virtual bool fileVersion(const std::string& path, FileVersion& out) = 0;
     // Opens a file for reading so that nobody can write, rename or delete it
     // until releaseFile(): what is checked is then what is started. 0 when

@@ -42,6 +42,8 @@ namespace {
 // Asking again for a next cabinet ends after this many refusals, so that a
 // callback that always says "go on" cannot loop for ever.
 constexpr int kMaxNextCabinetAsks = 1000;
+constexpr size_t kStreamBuffer = 64 * 1024;
+constexpr uint64_t kNoPosition = ~uint64_t(0);
 
 struct RFolder {
     uint32_t dataOffset = 0;
@@ -71,9 +73,27 @@ struct Cabinet {
     std::vector<RFile> files;
     bool fromPrev = false;  // some file continues from the previous cabinet
     bool toNext = false;    // some file continues into the next cabinet
+    uint64_t blockReadEnd = kNoPosition;  // where the last data block read ended
 };
 
 bool readExact(FILE* f, void* buf, size_t n) { return std::fread(buf, 1, n, f) == n; }
+
+// Data blocks are read one after another in large runs: a larger buffer than
+// the run-time library's 4 KiB saves most read calls, which cost a round trip
+// to the system each.
+FILE* openCabinetFile(const std::string& path) {
+    FILE* f = platform().openFile(path, "rb");
+    if (f) std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
+    return f;
+}
+
+// Seeking to where the file already stands would still throw the read buffer
+// away, once for every block.
+bool seekToBlock(Cabinet& c, FILE* f, uint64_t offset) {
+    const bool there = c.blockReadEnd == offset;
+    c.blockReadEnd = kNoPosition;  // until this block has been read whole
+    return there || seek64(f, offset);
+}
 
 // Reads a zero-terminated string of at most kMaxName characters that ends
 // before `limit`.
@@ -245,7 +265,7 @@ bool CabReaderImpl::isCabinet(FILE* f, CabInfo& info) {
 
 Cabinet* CabReaderImpl::openCabinet(const std::string& path, CabReadError& why) {
     std::unique_ptr<Cabinet> c(new Cabinet);
-    c->file.reset(platform().openFile(path, "rb"));
+    c->file.reset(openCabinetFile(path));
     if (!c->file) {
         why = CabReadError::CabinetNotFound;
         return nullptr;
@@ -258,7 +278,10 @@ Cabinet* CabReaderImpl::openCabinet(const std::string& path, CabReadError& why) 
 
 FILE* CabReaderImpl::cabFile(size_t index) {
     Cabinet& c = *chain_[index];
-    if (!c.file) c.file.reset(platform().openFile(c.path, "rb"));
+    if (!c.file) {
+        c.file.reset(openCabinetFile(c.path));
+        c.blockReadEnd = kNoPosition;
+    }
     return c.file.get();
 }
 
@@ -360,7 +383,7 @@ bool CabReaderImpl::readBlock() {
         Cabinet& c = *chain_[curCab_];
         FILE* cf = cabFile(curCab_);
         uint8_t h[kDataSize];
-        if (!cf || nextBlock_ + kDataSize + c.reserveData > c.size || !seek64(cf, nextBlock_) ||
+        if (!cf || nextBlock_ + kDataSize + c.reserveData > c.size || !seekToBlock(c, cf, nextBlock_) ||
             !readExact(cf, h, kDataSize))
             return fail(CabReadError::CorruptCabinet);
         uint32_t sum = get32(h + data::kChecksum);
@@ -370,6 +393,7 @@ bool CabReaderImpl::readBlock() {
         if (dataAt + cbData > c.size || total + cbData > kInputMax) return fail(CabReadError::CorruptCabinet);
         if ((c.reserveData && !seek64(cf, dataAt)) || !readExact(cf, in_.data() + total, cbData))
             return fail(CabReadError::CorruptCabinet);
+        c.blockReadEnd = dataAt + cbData;
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // the fuzzer could hardly reach the decoder otherwise
         if (sum != 0 && blockChecksum(checksum(in_.data() + total, cbData, 0), cbData, uncomp) != sum)
             return fail(CabReadError::CorruptCabinet);
@@ -532,17 +556,25 @@ CabReadError CabReader::error() const { return impl_ ? impl_->error : CabReadErr
 
 CabHandle cabOpenOutput(const std::string& path) {
     FILE* f = platform().openFile(path, "wb");
-    return f ? cabFileHandle(f) : CabHandle(-1);
+    if (!f) return CabHandle(-1);
+    // The reader hands over up to a block (32 KiB) at a time: a buffer of two
+    // halves the write calls, each a round trip to the system.
+    std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
+    return cabFileHandle(f);
 }
 
 bool cabCloseOutput(CabHandle handle, const std::string& path, uint16_t date, uint16_t time,
                     uint16_t attribs) {
     if (handle == 0 || handle == -1) return false;
-    if (std::fclose(cabHandleFile(handle)) != 0) return false;
+    FILE* f = cabHandleFile(handle);
     Platform& p = platform();
-    p.setFileDosTime(path, date, time);
+    // Through the open file: opening it again by name costs more than the
+    // setting itself.
+    p.setOpenFileDosTime(f, date, time);
+    if (std::fclose(f) != 0) return false;
+    // A file just made is marked for archiving and nothing else.
     uint32_t a = attribs & kAttrMask;
-    p.setFileAttributes(path, a ? a : kAttrNormal);
+    if (a != kAttrArchive) p.setFileAttributes(path, a ? a : kAttrNormal);
     return true;
 }
 

@@ -13,6 +13,13 @@ constexpr int kMaxBits = 15;
 constexpr int kFastBits = 10;          // codes up to this long are found with one table look-up
 constexpr uint16_t kNoSymbol = 0xFFF;  // the place of a code an incomplete code leaves unused
 
+// The two steps taken for every symbol stay inside the decoding loop even
+// where the engines are built for size: called, they cost an unpack about a
+// fifth of its time. Everywhere else they are called, which keeps the cost
+// in size to one copy.
+#define KV_EVERY_SYMBOL inline __attribute__((always_inline))
+#define KV_CALLED __attribute__((noinline))
+
 // A table entry is symbol << 4 | code length; 0 means a longer code starts
 // with these bits.
 struct Huffman {
@@ -90,7 +97,8 @@ public:
 private:
     // Keeps at least 56 bits in hand while the input lasts. Bits above bc_
     // are either zero or the input that follows, so looking at them is safe.
-    void refill() {
+    KV_CALLED void refill() { refillInLoop(); }
+    KV_EVERY_SYMBOL void refillInLoop() {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if (iend_ - ip_ >= 8) {
             uint64_t v;
@@ -111,7 +119,8 @@ private:
         bc_ -= n;
     }
     uint32_t bits(int n) const { return static_cast<uint32_t>(bb_) & ((1u << n) - 1); }
-    int decode(const Huffman& h);
+    KV_CALLED int decode(const Huffman& h) { return decodeInLoop(h); }
+    KV_EVERY_SYMBOL int decodeInLoop(const Huffman& h);
     InflateStatus stored();
     InflateStatus dynamicTables();
     InflateStatus codes();
@@ -128,7 +137,7 @@ private:
 
 // The next symbol, kBadCode for a code no symbol has, kNeedInput when the
 // input ends inside the code.
-int Inflater::decode(const Huffman& h) {
+KV_EVERY_SYMBOL int Inflater::decodeInLoop(const Huffman& h) {
     uint16_t e = h.fast[bits(kFastBits)];
     if (e != 0) {
         int len = e & 15;
@@ -225,8 +234,8 @@ InflateStatus Inflater::dynamicTables() {
 
 InflateStatus Inflater::codes() {
     for (;;) {
-        refill();
-        int s = decode(lit_);
+        refillInLoop();
+        int s = decodeInLoop(lit_);
         if (s < 0) return s == kNeedInput ? InflateStatus::OutOfInput : InflateStatus::Damaged;
         if (s < 256) {
             if (out_ == oend_) return InflateStatus::Damaged;
@@ -240,7 +249,7 @@ InflateStatus Inflater::codes() {
         if (bc_ < eb) return InflateStatus::OutOfInput;
         size_t len = kLenBase[s] + bits(eb);
         drop(eb);
-        int d = decode(dist_);
+        int d = decodeInLoop(dist_);
         if (d < 0) return d == kNeedInput ? InflateStatus::OutOfInput : InflateStatus::Damaged;
         if (d >= 30) return InflateStatus::Damaged;
         eb = kDistExtra[d];

@@ -405,7 +405,9 @@ bool SandboxPlatform::fileDosTime(const std::string& path, uint16_t& date, uint1
     return true;
 }
 
-bool SandboxPlatform::setFileDosTime(const std::string& path, uint16_t date, uint16_t time) {
+namespace {
+
+bool dosTimeToLocal(uint16_t date, uint16_t time, std::time_t& t) {
     std::tm tm{};
     tm.tm_year = ((date >> 9) & 0x7F) + 80;
     tm.tm_mon = ((date >> 5) & 0x0F) - 1;
@@ -414,8 +416,22 @@ bool SandboxPlatform::setFileDosTime(const std::string& path, uint16_t date, uin
     tm.tm_min = (time >> 5) & 0x3F;
     tm.tm_sec = (time & 0x1F) * 2;
     tm.tm_isdst = -1;
-    std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return false;
+    t = std::mktime(&tm);
+    return t != static_cast<std::time_t>(-1);
+}
+
+}  // namespace
+
+bool SandboxPlatform::setOpenFileDosTime(FILE* f, uint16_t date, uint16_t time) {
+    std::time_t t;
+    if (!dosTimeToLocal(date, time, t) || std::fflush(f) != 0) return false;
+    const struct timespec times[2] = {{t, 0}, {t, 0}};
+    return ::futimens(fileno(f), times) == 0;
+}
+
+bool SandboxPlatform::setFileDosTime(const std::string& path, uint16_t date, uint16_t time) {
+    std::time_t t;
+    if (!dosTimeToLocal(date, time, t)) return false;
     struct utimbuf ub;
     ub.actime = t;
     ub.modtime = t;

@@ -73,6 +73,7 @@ public:
     bool setFileAttributes(const std::string& path, uint32_t attrs) override;
     bool fileDosTime(const std::string& path, uint16_t& date, uint16_t& time) override;
     bool setFileDosTime(const std::string& path, uint16_t date, uint16_t time) override;
+    bool setOpenFileDosTime(FILE* f, uint16_t date, uint16_t time) override;
     bool fileVersion(const std::string& path, FileVersion& out) override;
     intptr_t holdFile(const std::string& path) override;
     void releaseFile(intptr_t hold) override;

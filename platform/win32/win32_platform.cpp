@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <aclapi.h>
 #include <delayimp.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstring>
@@ -214,9 +215,16 @@ bool Win32Platform::copyFile(const std::string& from, const std::string& to, boo
 }
 
 bool Win32Platform::moveWithinVolume(const std::string& from, const std::string& to, bool replaceExisting) {
-    if (readOnlyTarget(to, !replaceExisting)) return false;
     // Without copy-allowed, a move to another volume fails instead of copying.
-    if (!MoveFileExA(from.c_str(), to.c_str(), replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0)) return false;
+    // Most targets are new: asked first whether there is one to replace, each
+    // would cost a second look for a missing file (under Wine a read of the
+    // whole folder).
+    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) {
+        const DWORD why = GetLastError();
+        if (!replaceExisting || (why != ERROR_ALREADY_EXISTS && why != ERROR_FILE_EXISTS) ||
+            readOnlyTarget(to, false) || !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return false;
+    }
     const DWORD attrs = GetFileAttributesA(to.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || !inheritFolderRights(to)) {
         // Rights that cannot be set right are worse than a slower copy.
@@ -318,10 +326,27 @@ bool Win32Platform::fileDosTime(const std::string& path, uint16_t& date, uint16_
     return true;
 }
 
+namespace {
+
+bool dosTimeToUtc(uint16_t date, uint16_t time, FILETIME& utc) {
+    FILETIME local;
+    return DosDateTimeToFileTime(date, time, &local) && LocalFileTimeToFileTime(&local, &utc);
+}
+
+}  // namespace
+
+bool Win32Platform::setOpenFileDosTime(FILE* f, uint16_t date, uint16_t time) {
+    FILETIME utc;
+    if (!dosTimeToUtc(date, time, utc) || std::fflush(f) != 0) return false;
+    // A time set through the handle that wrote the file is the one it keeps
+    // when that handle closes.
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    return h != INVALID_HANDLE_VALUE && SetFileTime(h, nullptr, nullptr, &utc) != FALSE;
+}
+
 bool Win32Platform::setFileDosTime(const std::string& path, uint16_t date, uint16_t time) {
-    FILETIME local, utc;
-    if (!DosDateTimeToFileTime(date, time, &local) || !LocalFileTimeToFileTime(&local, &utc))
-        return false;
+    FILETIME utc;
+    if (!dosTimeToUtc(date, time, utc)) return false;
     HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -51,10 +51,13 @@ UnpackError unpackCabinet(const std::string& cabinetPath, const std::string& des
                     return -1;
                 }
                 std::string out = destFolder + n.name;
-                // A read-only copy left by an earlier run would refuse the
-                // new one.
+                // A read-only copy left by an earlier cabinet would refuse
+                // the new one. The folder is new for every run, so only a name
+                // unpacked before can be there: the others need no look (a
+                // look for a missing file reads the whole folder under Wine).
                 uint32_t attrs = 0;
-                if (os.fileAttributes(out, attrs) && (attrs & kAttrReadOnly))
+                if ((!unpacked || unpacked->contains(str::lower(n.name))) && os.fileAttributes(out, attrs) &&
+                    (attrs & kAttrReadOnly))
                     os.setFileAttributes(out, attrs & ~static_cast<uint32_t>(kAttrReadOnly));
                 return cab::cabOpenOutput(out);
             }

@@ -243,6 +243,19 @@ TEST_F(Win32Test, DosTimeRoundTripAndCopyKeepsIt) {
     ASSERT_TRUE(machine_.fileDosTime(g, d, t));
     EXPECT_EQ(d, date);
     EXPECT_EQ(t, time);
+
+    // Set through the file still open for writing, with bytes waiting in its
+    // buffer: closing it neither loses them nor changes the time.
+    const std::string h = path("open.bin");
+    FILE* out = machine_.openFile(h, "wb");
+    ASSERT_TRUE(out != nullptr);
+    std::fputs("written before the time was set", out);
+    ASSERT_TRUE(machine_.setOpenFileDosTime(out, date, time));
+    ASSERT_EQ(std::fclose(out), 0);
+    ASSERT_TRUE(machine_.fileDosTime(h, d, t));
+    EXPECT_EQ(d, date);
+    EXPECT_EQ(t, time);
+    EXPECT_EQ(readFile(h), "written before the time was set");
     EXPECT_FALSE(machine_.fileDosTime(path("missing"), d, t));
     EXPECT_FALSE(machine_.setFileDosTime(path("missing"), date, time));
 }
