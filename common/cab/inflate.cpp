@@ -14,9 +14,9 @@ constexpr int kFastBits = 10;          // codes up to this long are found with o
 constexpr uint16_t kNoSymbol = 0xFFF;  // the place of a code an incomplete code leaves unused
 
 // The two steps taken for every symbol stay inside the decoding loop even
-// where the engines are built for size: called, they cost an unpack about a
-// fifth of its time. Everywhere else they are called, which keeps the cost
-// in size to one copy.
+// where the engines are built for size: called, they make decoding about a
+// fifth slower. Everywhere else they are called, which keeps the cost in
+// size to one copy.
 #define KV_EVERY_SYMBOL inline __attribute__((always_inline))
 #define KV_CALLED __attribute__((noinline))
 

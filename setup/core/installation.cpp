@@ -348,8 +348,8 @@ void Installation::placeEntry(std::size_t index) {
     Platform& os = platform();
     const project::Group& g = groups_[static_cast<std::size_t>(e.groupCode - 1)];
     ui_.statusText(g.status);
-    const bool existed = os.fileExists(e.destination);
     if (e.groupCode == 2) {  // Shared DLLs
+        const bool existed = os.fileExists(e.destination);
         if (str::lower(e.destination).find("ocx") != std::string::npos) {
             placeFile(e, false);
             registerComponent(e.destination);
@@ -365,7 +365,15 @@ void Installation::placeEntry(std::size_t index) {
         log_.recordPlaced(e.destination, false);
         return;
     }
-    const bool copied = placeFile(e, !g.alwaysOverwrite());
+    // A move that replaces nothing also answers whether the file was there:
+    // most are new, and a look for a missing file is not free (under Wine it
+    // reads the whole folder).
+    bool existed = false;
+    bool copied = e.movable && os.moveWithinVolume(e.source, e.destination, false);
+    if (!copied) {
+        existed = os.fileExists(e.destination);
+        copied = placeFile(e, !g.alwaysOverwrite());
+    }
     if (g.registers()) registerComponent(e.destination);
     // Only what the setup created is the uninstaller's: a file kept because
     // it was there, or one replaced outside the application's own folder,
