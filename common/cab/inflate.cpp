@@ -13,10 +13,10 @@ constexpr int kMaxBits = 15;
 constexpr int kFastBits = 10;          // codes up to this long are found with one table look-up
 constexpr uint16_t kNoSymbol = 0xFFF;  // the place of a code an incomplete code leaves unused
 
-// The two steps taken for every symbol stay inside the decoding loop even
-// where the engines are built for size: called, they make decoding about a
-// fifth slower. Everywhere else they are called, which keeps the cost in
-// size to one copy.
+// The steps taken for every symbol stay inside the decoding loop even where
+// the engines are built for size: called, they make decoding about a fifth
+// slower. The two larger ones are called everywhere else, which keeps the
+// cost in size to one copy.
 #define KV_EVERY_SYMBOL inline __attribute__((always_inline))
 #define KV_CALLED __attribute__((noinline))
 
@@ -114,11 +114,11 @@ private:
             bc_ += 8;
         }
     }
-    void drop(int n) {
+    KV_EVERY_SYMBOL void drop(int n) {
         bb_ >>= n;
         bc_ -= n;
     }
-    uint32_t bits(int n) const { return static_cast<uint32_t>(bb_) & ((1u << n) - 1); }
+    KV_EVERY_SYMBOL uint32_t bits(int n) const { return static_cast<uint32_t>(bb_) & ((1u << n) - 1); }
     KV_CALLED int decode(const Huffman& h) { return decodeInLoop(h); }
     KV_EVERY_SYMBOL int decodeInLoop(const Huffman& h);
     InflateStatus stored();
