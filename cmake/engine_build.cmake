@@ -110,5 +110,9 @@ function(kv_small_start target)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:kv_small_start>)
   # Without the MinGW start-up code nothing applies the run-time relocations
   # an import of data needs: the link refuses such an import instead.
-  target_link_options(${target} PRIVATE -nostartfiles -Wl,--disable-auto-import)
+  # Nor does anything register or read the unwind tables of the toolchain's
+  # own objects: the link leaves them out.
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,--disable-auto-import
+    -Wl,-T,${KV_ROOT}/cmake/no_unwind_tables.ld)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KV_ROOT}/cmake/no_unwind_tables.ld)
 endfunction()

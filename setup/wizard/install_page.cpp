@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include "setup/wizard/resource.h"
+#include "setup/wizard/wizard_logic.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 
@@ -55,7 +56,13 @@ bool CInstallPage::onInit() {
     comStarted_ = SUCCEEDED(hr);
     if (FAILED(hr)) message("ERROR CO-INITIALIZE");
 
-    inst_.reset(new install::Installation(e.rec, *this));
+    // Moved into place, an unpacked file is written once instead of twice.
+    // The after-install player is all that still reads the unpacking folder
+    // once the files are placed: when it will run, they are copied.
+    install::InstallOptions options;
+    options.moveUnpacked =
+        wizard::afterPlayerArguments(e.data, e.rec.preview, e.rec.dataFile, e.rec.installFolder()).empty();
+    inst_.reset(new install::Installation(e.rec, *this, options));
     inst_->setSelection(e.selection);
     inst_->setUserInfo(e.userName, e.company);
     inst_->setProgramFolder(e.programFolder);
