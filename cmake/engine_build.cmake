@@ -1,13 +1,14 @@
 # The setup engines are linked from their own objects of the shared sources
 # (the same code the libraries hold and the tests run), compiled for size: no
-# exceptions or type information, one section per function so the linker
-# keeps only what is called, no unwind tables, and C++20 so that std::string
-# is instantiated in the program instead of taken whole from the C++ library,
-# and optimised as one program at link time.
+# exceptions or type information, no frame pointer (the 32-bit compiler keeps
+# one by default; nothing here walks the stack by it), one section per
+# function so the linker keeps only what is called, no unwind tables, and
+# C++20 so that std::string is instantiated in the program instead of taken
+# whole from the C++ library, and optimised as one program at link time.
 # compact/small_runtime.cpp stands in for the exception machinery. A source
 # added to those libraries that an engine needs shows up as an undefined
 # reference when the engine links.
-set(KV_ENGINE_SIZE_FLAGS -Os -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti)
+set(KV_ENGINE_SIZE_FLAGS -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti)
 
 # What every small program of the suite is made on: the machine, the
 # profile store, the directory specifiers, the dialog framework's core and
