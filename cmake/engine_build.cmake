@@ -76,7 +76,7 @@ function(kv_engine_size_compile target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${KV_ENGINE_SIZE_FLAGS} -fno-asynchronous-unwind-tables
       -fno-unwind-tables -fno-threadsafe-statics>)
-  target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
+  target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0 KV_ONE_MACHINE)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # The 32-bit Windows calling convention keeps the stack only 4-byte
     # aligned (the system's own callbacks and threads start that way), and

@@ -102,6 +102,8 @@ bool widePath(const std::string& path, WCHAR (&out)[MAX_PATH]) {
 
 // --- folders -----------------------------------------------------------------
 
+std::string Win32Platform::hostPath(const std::string& path) const { return path; }
+
 std::string Win32Platform::windowsFolder() {
     return sizedText([](char* b, DWORD n, const void*) { return static_cast<DWORD>(GetWindowsDirectoryA(b, n)); });
 }

@@ -8,9 +8,13 @@
 
 namespace kv {
 
+#ifdef KV_ONE_MACHINE
+// The interface's functions are this backend's own (platform/platform.h).
+using Win32Platform = Platform;
+#else
 class Win32Platform : public Platform {
 public:
-    std::string hostPath(const std::string& path) const override { return path; }
+    std::string hostPath(const std::string& path) const override;
 
     std::string windowsFolder() override;
     std::string systemFolder() override;
@@ -78,5 +82,6 @@ public:
     bool restartSystem() override;
     void sleepMs(uint32_t ms) override;
 };
+#endif
 
 }  // namespace kv
