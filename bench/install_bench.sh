@@ -91,23 +91,25 @@ install_run() {
 }
 copy_run() {
   rm -rf "$COPY"
-  wine cmd /c xcopy /e /i /q /y 'C:\kvbench\src' 'C:\kvbench\copy' >/dev/null
+  wine cmd /c xcopy /e /i /q /y 'C:\kvbench\src' 'C:\kvbench\copy'
 }
 
-# wall seconds of one run, or FAILED
+# wall seconds of one run, or FAILED; what the run printed goes to
+# $WORK/last-run.log, shown when it failed
 timed() {
   local TIMEFORMAT="%R"
-  { time "$@" >/dev/null 2>&1 || echo FAILED; } 2>&1 | tail -1
+  { time "$@" >"$WORK/last-run.log" 2>&1 || echo FAILED; } 2>&1 | tail -1
 }
+failed() { echo "install_bench: $1 failed; it printed:" >&2; cat "$WORK/last-run.log" >&2; exit 1; }
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
 
 cat "$PKG"/file1.CAB "$CORPUS"/d*/f* >/dev/null
-copy_run  # starts cmd once so that neither side pays for a first start
+copy_run >/dev/null 2>&1  # starts cmd once so that neither side pays for a first start
 t_install="" t_copy=""
 for _ in $(seq "$RUNS"); do
-  t=$(timed install_run); [ "$t" = FAILED ] && { echo "install_bench: setup.exe failed" >&2; exit 1; }
+  t=$(timed install_run); [ "$t" = FAILED ] && failed setup.exe
   t_install=$(min "$t_install" "$t")
-  t=$(timed copy_run); [ "$t" = FAILED ] && { echo "install_bench: xcopy failed" >&2; exit 1; }
+  t=$(timed copy_run); [ "$t" = FAILED ] && failed xcopy
   t_copy=$(min "$t_copy" "$t")
 done
 

@@ -63,20 +63,20 @@ struct ShellLink {
 // functions are plain members that the Win32 backend defines. Calls go
 // straight to them, and the linker drops those a program never calls.
 #ifdef KV_ONE_MACHINE
-#define KV_MACHINE_CALL
-#define KV_MACHINE_ABSTRACT
+#define KV_VIRTUAL
+#define KV_PURE
 #else
-#define KV_MACHINE_CALL virtual
-#define KV_MACHINE_ABSTRACT = 0
+#define KV_VIRTUAL virtual
+#define KV_PURE = 0
 #endif
 
 class Platform {
 public:
-    KV_MACHINE_CALL ~Platform() = default;
+    KV_VIRTUAL ~Platform() = default;
 
     // --- paths -----------------------------------------------------------
     // The path the C run-time can open for `path` (identity on Windows).
-    KV_MACHINE_CALL std::string hostPath(const std::string& path) const KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL std::string hostPath(const std::string& path) const KV_PURE;
     // fopen through hostPath.
     FILE* openFile(const std::string& path, const char* mode) const;
     // Flushes a file opened by openFile through the C run-time and the
@@ -85,106 +85,108 @@ public:
     static bool flushToDisk(FILE* f);
 
     // --- folders ---------------------------------------------------------
-    KV_MACHINE_CALL std::string windowsFolder() KV_MACHINE_ABSTRACT;         // no trailing backslash
-    KV_MACHINE_CALL std::string systemFolder() KV_MACHINE_ABSTRACT;          // no trailing backslash
-    KV_MACHINE_CALL std::string tempFolder() KV_MACHINE_ABSTRACT;            // ends with a backslash (may be empty)
-    KV_MACHINE_CALL std::string currentFolder() KV_MACHINE_ABSTRACT;         // no trailing backslash except a drive root
-    KV_MACHINE_CALL bool setCurrentFolder(const std::string& path) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL std::string specialFolder(int csidl) KV_MACHINE_ABSTRACT;  // empty when the shell has none
-    KV_MACHINE_CALL std::string moduleFileName() KV_MACHINE_ABSTRACT;        // the running program's own path
-    KV_MACHINE_CALL std::string environment(const std::string& name) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL std::string windowsFolder() KV_PURE;         // no trailing backslash
+    KV_VIRTUAL std::string systemFolder() KV_PURE;          // no trailing backslash
+    KV_VIRTUAL std::string tempFolder() KV_PURE;            // ends with a backslash (may be empty)
+    KV_VIRTUAL std::string currentFolder() KV_PURE;         // no trailing backslash except a drive root
+    KV_VIRTUAL bool setCurrentFolder(const std::string& path) KV_PURE;
+    KV_VIRTUAL std::string specialFolder(int csidl) KV_PURE;  // empty when the shell has none
+    KV_VIRTUAL std::string moduleFileName() KV_PURE;        // the running program's own path
+    KV_VIRTUAL std::string environment(const std::string& name) KV_PURE;
     // A new unique file name in `folder` with `prefix`; empty on failure.
-    KV_MACHINE_CALL std::string tempFileName(const std::string& folder, const std::string& prefix) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL std::string tempFileName(const std::string& folder, const std::string& prefix) KV_PURE;
     // Creates a new folder with a unique name beginning with `prefix` in
     // `parent` that only the current user (and the administrators and the
     // system) can write or read; returns its path without a trailing
     // backslash, empty on failure.
-    KV_MACHINE_CALL std::string createPrivateFolder(const std::string& parent, const std::string& prefix) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL std::string createPrivateFolder(const std::string& parent, const std::string& prefix) KV_PURE;
 
     // --- files and folders ----------------------------------------------
-    KV_MACHINE_CALL bool fileExists(const std::string& path) KV_MACHINE_ABSTRACT;  // a file, not a folder
-    KV_MACHINE_CALL bool folderExists(const std::string& path) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool createFolder(const std::string& path) KV_MACHINE_ABSTRACT;  // one level; true when it exists afterwards
-    KV_MACHINE_CALL bool copyFile(const std::string& from, const std::string& to, bool failIfExists) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool moveFile(const std::string& from, const std::string& to) KV_MACHINE_ABSTRACT;  // replaces `to`
+    KV_VIRTUAL bool fileExists(const std::string& path) KV_PURE;  // a file, not a folder
+    KV_VIRTUAL bool folderExists(const std::string& path) KV_PURE;
+    // One level; true when it exists afterwards.
+    KV_VIRTUAL bool createFolder(const std::string& path) KV_PURE;
+    KV_VIRTUAL bool copyFile(const std::string& from, const std::string& to, bool failIfExists) KV_PURE;
+    KV_VIRTUAL bool moveFile(const std::string& from, const std::string& to) KV_PURE;  // replaces `to`
     // Moves a file to `to` on the same volume, a rename that writes no data
     // again. False, with nothing changed, where copyFile(from, to,
     // !replaceExisting) would refuse (`to` exists, or is read-only) and
     // where the two paths lie on different volumes. The moved file keeps its
     // attributes and last-write time and, like a copy, takes the access
     // rights of its new folder.
-    KV_MACHINE_CALL bool moveWithinVolume(const std::string& from, const std::string& to, bool replaceExisting) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool deleteFile(const std::string& path) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool removeFolder(const std::string& path) KV_MACHINE_ABSTRACT;  // empty folder only
+    KV_VIRTUAL bool moveWithinVolume(const std::string& from, const std::string& to,
+                                     bool replaceExisting) KV_PURE;
+    KV_VIRTUAL bool deleteFile(const std::string& path) KV_PURE;
+    KV_VIRTUAL bool removeFolder(const std::string& path) KV_PURE;  // empty folder only
     // Deletes a folder (with or without its trailing backslash) and
     // everything in it, read-only files included; best effort. True when the
     // folder is gone afterwards.
-    KV_MACHINE_CALL bool removeFolderTree(const std::string& path) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool removeFolderTree(const std::string& path) KV_PURE;
     // Entries of a folder in enumeration order; false when it cannot be read.
-    KV_MACHINE_CALL bool listFolder(const std::string& path, std::vector<DirEntry>& out) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool fileSize(const std::string& path, uint64_t& size) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool fileAttributes(const std::string& path, uint32_t& attrs) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool setFileAttributes(const std::string& path, uint32_t attrs) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool listFolder(const std::string& path, std::vector<DirEntry>& out) KV_PURE;
+    KV_VIRTUAL bool fileSize(const std::string& path, uint64_t& size) KV_PURE;
+    KV_VIRTUAL bool fileAttributes(const std::string& path, uint32_t& attrs) KV_PURE;
+    KV_VIRTUAL bool setFileAttributes(const std::string& path, uint32_t attrs) KV_PURE;
     // Last-write time as MS-DOS date and time in local time.
-    KV_MACHINE_CALL bool fileDosTime(const std::string& path, uint16_t& date, uint16_t& time) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool setFileDosTime(const std::string& path, uint16_t date, uint16_t time) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool fileDosTime(const std::string& path, uint16_t& date, uint16_t& time) KV_PURE;
+    KV_VIRTUAL bool setFileDosTime(const std::string& path, uint16_t date, uint16_t time) KV_PURE;
     // The same for a file still open for writing through openFile: its buffer
     // is written first, so closing it changes the time no more.
-    KV_MACHINE_CALL bool setOpenFileDosTime(FILE* f, uint16_t date, uint16_t time) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool fileVersion(const std::string& path, FileVersion& out) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool setOpenFileDosTime(FILE* f, uint16_t date, uint16_t time) KV_PURE;
+    KV_VIRTUAL bool fileVersion(const std::string& path, FileVersion& out) KV_PURE;
     // Opens a file for reading so that nobody can write, rename or delete it
     // until releaseFile(): what is checked is then what is started. 0 when
     // the file cannot be opened so.
-    KV_MACHINE_CALL intptr_t holdFile(const std::string& path) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL void releaseFile(intptr_t hold) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL intptr_t holdFile(const std::string& path) KV_PURE;
+    KV_VIRTUAL void releaseFile(intptr_t hold) KV_PURE;
 
     // --- registry (string values) ---------------------------------------
-    KV_MACHINE_CALL bool regRead(RegRoot root, const std::string& key, const std::string& name,
-                         std::string& value) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool regWrite(RegRoot root, const std::string& key, const std::string& name,
-                          const std::string& value) KV_MACHINE_ABSTRACT;  // creates the key as needed
-    KV_MACHINE_CALL bool regCreateKey(RegRoot root, const std::string& key) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool regSubkeys(RegRoot root, const std::string& key, std::vector<std::string>& out) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool regDeleteValue(RegRoot root, const std::string& key, const std::string& name) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool regRead(RegRoot root, const std::string& key, const std::string& name,
+                            std::string& value) KV_PURE;
+    KV_VIRTUAL bool regWrite(RegRoot root, const std::string& key, const std::string& name,
+                             const std::string& value) KV_PURE;  // creates the key as needed
+    KV_VIRTUAL bool regCreateKey(RegRoot root, const std::string& key) KV_PURE;
+    KV_VIRTUAL bool regSubkeys(RegRoot root, const std::string& key, std::vector<std::string>& out) KV_PURE;
+    KV_VIRTUAL bool regDeleteValue(RegRoot root, const std::string& key, const std::string& name) KV_PURE;
     // Deletes `key` only when it holds no values and no subkeys; false when it
     // is missing, not empty or cannot be deleted.
-    KV_MACHINE_CALL bool regDeleteEmptyKey(RegRoot root, const std::string& key) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool regDeleteEmptyKey(RegRoot root, const std::string& key) KV_PURE;
     // Number values (REG_DWORD), such as the system's shared-DLL counters. A
     // value of another type reads as missing.
-    KV_MACHINE_CALL bool regReadNumber(RegRoot root, const std::string& key, const std::string& name,
-                               uint32_t& value) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
-                                uint32_t value) KV_MACHINE_ABSTRACT;  // creates the key as needed
+    KV_VIRTUAL bool regReadNumber(RegRoot root, const std::string& key, const std::string& name,
+                                  uint32_t& value) KV_PURE;
+    KV_VIRTUAL bool regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
+                                   uint32_t value) KV_PURE;  // creates the key as needed
     // An expandable string value (REG_EXPAND_SZ), which regRead reads too.
-    KV_MACHINE_CALL bool regWriteExpandString(RegRoot root, const std::string& key, const std::string& name,
-                                      const std::string& value) KV_MACHINE_ABSTRACT;  // creates the key as needed
-    KV_MACHINE_CALL RegType regValueType(RegRoot root, const std::string& key, const std::string& name) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool regWriteExpandString(RegRoot root, const std::string& key, const std::string& name,
+                                         const std::string& value) KV_PURE;  // creates the key as needed
+    KV_VIRTUAL RegType regValueType(RegRoot root, const std::string& key, const std::string& name) KV_PURE;
     // Deletes `key` with every value and subkey below it.
-    KV_MACHINE_CALL bool regDeleteTree(RegRoot root, const std::string& key) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool regDeleteTree(RegRoot root, const std::string& key) KV_PURE;
 
     // --- processes and shell --------------------------------------------
     // Starts a command line; when `wait`, waits and stores the exit code.
-    KV_MACHINE_CALL bool startProcess(const std::string& commandLine, const std::string& workingDir,
-                              ShowMode show, bool wait, uint32_t* exitCode) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool shellOpen(const std::string& path, const std::string& params,
-                           const std::string& workingDir, ShowMode show) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool createShellLink(const std::string& linkPath, const ShellLink& link) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool createUrlShortcut(const std::string& path, const std::string& url) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool startProcess(const std::string& commandLine, const std::string& workingDir,
+                                 ShowMode show, bool wait, uint32_t* exitCode) KV_PURE;
+    KV_VIRTUAL bool shellOpen(const std::string& path, const std::string& params,
+                              const std::string& workingDir, ShowMode show) KV_PURE;
+    KV_VIRTUAL bool createShellLink(const std::string& linkPath, const ShellLink& link) KV_PURE;
+    KV_VIRTUAL bool createUrlShortcut(const std::string& path, const std::string& url) KV_PURE;
     // Sets a persistent environment variable for the machine or the user.
-    KV_MACHINE_CALL bool setEnvironmentVariable(bool forMachine, const std::string& name,
-                                        const std::string& value) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool setEnvironmentVariable(bool forMachine, const std::string& name,
+                                           const std::string& value) KV_PURE;
     // Tells the shell that file associations changed, so that icons and
     // open commands of documents follow at once.
-    KV_MACHINE_CALL void notifyAssociationsChanged() KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL void notifyAssociationsChanged() KV_PURE;
 
     // --- system facts ---------------------------------------------------
-    KV_MACHINE_CALL bool osVersion(OsVersion& out) KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL int screenWidth() KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL int screenHeight() KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL int bitsPerPixel() KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL uint64_t physicalMemoryBytes() KV_MACHINE_ABSTRACT;
-    KV_MACHINE_CALL bool restartSystem() KV_MACHINE_ABSTRACT;  // forces running programs to close
-    KV_MACHINE_CALL void sleepMs(uint32_t ms) KV_MACHINE_ABSTRACT;
+    KV_VIRTUAL bool osVersion(OsVersion& out) KV_PURE;
+    KV_VIRTUAL int screenWidth() KV_PURE;
+    KV_VIRTUAL int screenHeight() KV_PURE;
+    KV_VIRTUAL int bitsPerPixel() KV_PURE;
+    KV_VIRTUAL uint64_t physicalMemoryBytes() KV_PURE;
+    KV_VIRTUAL bool restartSystem() KV_PURE;  // forces running programs to close
+    KV_VIRTUAL void sleepMs(uint32_t ms) KV_PURE;
 };
 
 // The platform the process runs on. Programs install their backend once at
