@@ -76,6 +76,8 @@ function(kv_engine_size_compile target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${KV_ENGINE_SIZE_FLAGS} -fno-asynchronous-unwind-tables
       -fno-unwind-tables -fno-threadsafe-statics>)
+  # One machine, the Win32 one: the platform interface's calls go straight to
+  # it (platform/platform.h).
   target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0 KV_ONE_MACHINE)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # The 32-bit Windows calling convention keeps the stack only 4-byte
