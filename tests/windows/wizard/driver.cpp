@@ -45,8 +45,18 @@ bool Program::start(const std::string& exe, const std::string& folder, const std
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
-        return false;
+    // Once in many runs Wine has refused to start a program the test had just
+    // written, before the program ran a single line. Say why, and try once
+    // more: nothing under test has happened yet, and a program that cannot
+    // start fails the second time too.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+            break;
+        const unsigned long error = GetLastError();
+        std::fprintf(stderr, "starting %s failed (error %lu)%s\n", exe.c_str(), error,
+                     attempt == 1 ? "; starting it again" : "");
+        if (attempt == 2) return false;
+    }
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;
