@@ -58,7 +58,8 @@ struct ShellLink {
 };
 
 // The machine is chosen at run time (the Win32 one, or the sandbox of the
-// native tests), except in the programs a package carries, which are built
+// native tests), except in the small programs built for size (the engines,
+// the uninstaller, the update client, the welcome player), which are built
 // with KV_ONE_MACHINE: they only ever have the Win32 one, so there these
 // functions are plain members that the Win32 backend defines. Calls go
 // straight to them, and the linker drops those a program never calls.
