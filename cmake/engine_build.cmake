@@ -78,7 +78,14 @@ function(kv_engine_size_compile target)
       -fno-unwind-tables -fno-threadsafe-statics>)
   # One machine, the Win32 one: the platform interface's calls go straight to
   # it (platform/platform.h).
-  target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0 KV_ONE_MACHINE)
+  # The shared, reference-counted std::string of the library's older ABI: an
+  # object is one pointer instead of 24 bytes with its own short buffer, so
+  # every construction, copy and destruction the shared sources make is a
+  # few instructions less (6 to 8 KB per engine). Its count is atomic, as the
+  # worker threads need. Each program is compiled whole in this mode; nothing
+  # crosses to code built with the other string.
+  target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0 KV_ONE_MACHINE
+    _GLIBCXX_USE_CXX11_ABI=0)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     # The 32-bit Windows calling convention keeps the stack only 4-byte
     # aligned (the system's own callbacks and threads start that way), and
