@@ -3,9 +3,8 @@
 #pragma once
 
 #define IDI_WRENLET 128
-#define IDI_WAITING 130
-#define IDI_WORKING 131
-#define IDI_DONE 132
+// The step list's state pictures, deflated (res/make_icons.py).
+#define IDR_STEP_ICONS 130
 
 #define IDD_INSTALL 102
 #define IDD_PREPARE 129

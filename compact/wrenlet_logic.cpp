@@ -1,5 +1,6 @@
 #include "compact/wrenlet_logic.h"
 
+#include "common/cab/inflate.h"
 #include "setup/core/requirements.h"
 
 namespace kv::compact {
@@ -13,6 +14,13 @@ const char* stepText(int step) {
         "  Creating folders",             "  Updating Registry entries", "  Finishing installation",
     };
     return step >= 0 && step < kStepCount ? texts[step] : "";
+}
+
+bool unpackStepPictures(const void* packed, size_t size, StepPictures& out) {
+    size_t produced = 0;
+    return cab::rawInflate(static_cast<const uint8_t*>(packed), size, out, 0, sizeof out, produced) ==
+               cab::InflateStatus::End &&
+           produced == sizeof out;
 }
 
 StartResult startUp(install::StartupRecord& rec, install::InstallUi& ui) {

@@ -11,6 +11,8 @@
 //     run.finish();                  // timer 3: finished() is 255 after it
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "setup/core/install_ui.h"
@@ -30,7 +32,16 @@ enum Step { kStepCheck, kStepDirectories, kStepFiles, kStepFolders, kStepRegistr
 const char* stepText(int step);  // with its two leading blanks
 
 // The icon an item shows: the index into the state image list.
-enum StepState { kWaiting = 0, kWorking = 1, kDone = 2 };
+enum StepState { kWaiting = 0, kWorking = 1, kDone = 2, kStepStateCount = 3 };
+
+// The state pictures, 16 x 16 at 32 bits (their edges are soft), each as an
+// icon resource holds it: header, colour rows, mask. The program carries
+// them in state order as one deflated stream (res/make_icons.py): 3.4 KB
+// that pack into 0.3 KB, with the decoder the engine has anyway.
+constexpr size_t kStepPictureBytes = 40 + 16 * 16 * 4 + 16 * 4;
+using StepPictures = uint8_t[kStepStateCount * kStepPictureBytes];
+// False unless the stream is whole and unpacks to exactly the pictures.
+bool unpackStepPictures(const void* packed, size_t size, StepPictures& out);
 
 constexpr int kFinished = 255;
 

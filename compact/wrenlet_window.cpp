@@ -49,11 +49,17 @@ void CInstallWindow::makeFonts() {
 
 void CInstallWindow::fillSteps() {
     HWND list = item(IDC_STEPS);
-    states_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0);
-    for (int id : {IDI_WAITING, IDI_WORKING, IDI_DONE}) {
-        HICON icon = loadIcon(id, 16);
-        ImageList_AddIcon(states_, icon);
-        DestroyIcon(icon);
+    states_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, kStepStateCount, 0);
+    HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_STEP_ICONS), RT_RCDATA);
+    const void* packed = res ? LockResource(LoadResource(nullptr, res)) : nullptr;
+    StepPictures pictures;
+    if (packed && unpackStepPictures(packed, SizeofResource(nullptr, res), pictures)) {
+        for (int i = 0; i < kStepStateCount; ++i) {
+            HICON icon = CreateIconFromResourceEx(pictures + i * kStepPictureBytes, kStepPictureBytes, TRUE,
+                                                  0x00030000, 16, 16, LR_DEFAULTCOLOR);
+            ImageList_AddIcon(states_, icon);
+            DestroyIcon(icon);
+        }
     }
     ListView_SetImageList(list, states_, LVSIL_SMALL);
     RECT r;

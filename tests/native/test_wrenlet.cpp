@@ -2,6 +2,9 @@
 // rules, the six steps as its timers run them, and the machine it leaves
 // compared with the silent engine's run of the same package.
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "compact/wrenlet_logic.h"
 #include "install_fixture.h"
@@ -262,6 +265,37 @@ TEST_F(WrenletTest, SameMachineAsTheFullEngineApartFromWhatItLeavesOut) {
                                         "REG HKLM\\\\Software\\\\Acme\\\\Wren App\tVERSION\t1.5"}));
     EXPECT_EQ(onlyCompact, std::vector<std::string>{});
     EXPECT_EQ(compactLog, readFile(std::string(kApp) + "\\install.log"));
+}
+
+// The pictures the program carries unpack to three 16 x 16 icon images at
+// 32 bits, each whole (its header, colour rows and mask fill its share);
+// damaged or cut data gives none.
+TEST(WrenletPictures, TheCarriedStreamUnpacksToThreeWholeIconImages) {
+    std::ifstream in(KV_SOURCE_ROOT "/compact/res/step_icons.bin", std::ios::binary);
+    const std::vector<uint8_t> packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(packed.empty());
+    StepPictures pictures;
+    ASSERT_TRUE(unpackStepPictures(packed.data(), packed.size(), pictures));
+    for (int i = 0; i < kStepStateCount; ++i) {
+        const uint8_t* image = pictures + i * kStepPictureBytes;
+        int32_t header[3];
+        uint16_t planes[2];
+        std::memcpy(header, image, sizeof header);
+        std::memcpy(planes, image + 12, sizeof planes);
+        EXPECT_EQ(header[0], 40) << i;       // header size
+        EXPECT_EQ(header[1], 16) << i;       // width
+        EXPECT_EQ(header[2], 32) << i;       // colour rows and mask: twice the height
+        EXPECT_EQ(planes[1], 32) << i;       // bits per pixel
+        bool drawn = false;                  // not an empty picture
+        for (size_t p = 40 + 3; p < 40 + 16 * 16 * 4; p += 4) drawn = drawn || image[p] == 255;
+        EXPECT_TRUE(drawn) << i;
+    }
+
+    const std::vector<uint8_t> cut(packed.begin(), packed.end() - 8);
+    EXPECT_FALSE(unpackStepPictures(cut.data(), cut.size(), pictures));
+    std::vector<uint8_t> damaged = packed;
+    damaged[0] = 0xFF;  // a block type that does not exist
+    EXPECT_FALSE(unpackStepPictures(damaged.data(), damaged.size(), pictures));
 }
 
 }  // namespace kv::test
