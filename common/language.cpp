@@ -1,6 +1,7 @@
 #include "common/language.h"
 
 #include "common/profile.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::language {
@@ -195,7 +196,7 @@ std::string pendingOwnerPath(const std::string& installFolder) {
 
 std::string readText(const std::string& file, int key) {
     const KeyInfo* info = keyInfo(key);
-    return profile::read(file, kSection, std::to_string(key), info ? info->size : 100);
+    return profile::read(file, kSection, str::decimal(key), info ? info->size : 100);
 }
 
 std::array<std::string, kTextCount> readTexts(const std::string& file) {
@@ -203,7 +204,7 @@ std::array<std::string, kTextCount> readTexts(const std::string& file) {
     profile::Document doc;
     if (!doc.load(file)) return texts;
     for (int k = kFirstKey; k <= kLastKey; ++k)
-        texts[static_cast<std::size_t>(k - kFirstKey)] = doc.get(kSection, std::to_string(k), 100);
+        texts[static_cast<std::size_t>(k - kFirstKey)] = doc.get(kSection, str::decimal(k), 100);
     return texts;
 }
 

@@ -104,7 +104,7 @@ int listCapacity(Reader r) { return r == Reader::Builder ? kMaxFiles : kEngineMa
 
 long number(const std::string& v) { return std::strtol(v.c_str(), nullptr, 10); }
 
-std::string numberText(long n) { return std::to_string(n); }
+std::string numberText(long n) { return str::decimal(n); }
 
 // --- APPINFO -------------------------------------------------------------------
 
@@ -152,7 +152,7 @@ bool Dialog::builderRestartYes() const {
 void loadDialog(const Document& d, Dialog& g, Reader r) {
     const bool engine = r == Reader::Engine;
     for (int i = 0; i < kDialogPageKeys; ++i)
-        g.page[i] = d.get(kDialog, std::to_string(i), engine ? kEngineFlagSize : kBuilderFlagSize);
+        g.page[i] = d.get(kDialog, str::decimal(i), engine ? kEngineFlagSize : kBuilderFlagSize);
     for (int i = 0; i < 5; ++i)
         g.ds[i] = d.get(kDialog, fields::numbered(kDsPrefix, i + 1), engine ? kValueSize : kPathSize);
     g.user1 = d.get(kDialog, "USER1", flagSize(r));
@@ -168,7 +168,7 @@ std::string dialogPath(const Document& d, int n) {
 }
 
 void saveDialog(Document& d, const Dialog& g) {
-    for (int i = 0; i < kDialogPageKeys - 1; ++i) d.set(kDialog, std::to_string(i), flag(g.page[i]));
+    for (int i = 0; i < kDialogPageKeys - 1; ++i) d.set(kDialog, str::decimal(i), flag(g.page[i]));
     d.set(kDialog, "10", "0");
     for (int i = 0; i < 5; ++i) d.set(kDialog, fields::numbered(kDsPrefix, i + 1), g.ds[i]);
     d.set(kDialog, "USER1", "1");
@@ -196,13 +196,13 @@ void loadSplash(const Document& d, Splash& s, Reader r) {
         std::size_t size = kValueSize;
         if (Splash::isFlagKey(k)) size = kSplashFlagSize;
         else if (k >= 11 && k <= 14) size = sourcePathSize(r);
-        s.key[k] = d.get(kSplash, std::to_string(k), size);
+        s.key[k] = d.get(kSplash, str::decimal(k), size);
     }
 }
 
 void saveSplash(Document& d, const Splash& s) {
     for (int k = 1; k <= 23; ++k)
-        d.set(kSplash, std::to_string(k), Splash::isFlagKey(k) ? flag(s.key[k]) : s.key[k]);
+        d.set(kSplash, str::decimal(k), Splash::isFlagKey(k) ? flag(s.key[k]) : s.key[k]);
 }
 
 // --- FRESHET -------------------------------------------------------------------------------

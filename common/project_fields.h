@@ -82,7 +82,7 @@ void save(profile::Document& d, const char* section, const Field<Rec> (&table)[N
 }
 
 // List sections: TOTAL and the keys <prefix><i> from 0.
-inline std::string numbered(const char* prefix, std::size_t i) { return prefix + std::to_string(i); }
+inline std::string numbered(const char* prefix, std::size_t i) { return prefix + str::decimal(i); }
 
 // TOTAL as a count of entries to read: no less than 0, no more than `cap`.
 inline int readTotal(const profile::Document& d, const char* section, int cap) {
@@ -92,7 +92,7 @@ inline int readTotal(const profile::Document& d, const char* section, int cap) {
 }
 
 inline void writeTotal(profile::Document& d, const char* section, std::size_t n) {
-    d.set(section, kTotal, std::to_string(n));
+    d.set(section, kTotal, str::decimal(n));
 }
 
 // Reads exactly TOTAL entries (at most `cap`).

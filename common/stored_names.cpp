@@ -20,7 +20,7 @@ std::string plainName(const FileEntry& e) { return path::fileName(e.name.empty()
 // gets the number at its end.
 std::string numbered(const std::string& name, int n) {
     const std::size_t dot = name.rfind('.');
-    const std::string mark = "~" + std::to_string(n);
+    const std::string mark = "~" + str::decimal(n);
     return dot == std::string::npos || dot == 0 ? name + mark : name.substr(0, dot) + mark + name.substr(dot);
 }
 

@@ -48,6 +48,23 @@ bool endsWithNoCase(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && equalsNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
+namespace {
+template <class Unsigned>
+std::string digitsOf(Unsigned magnitude, bool negative) {
+    char text[21];  // 20 digits of the largest 64-bit value and a sign
+    char* p = text + sizeof text;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) *--p = '-';
+    return std::string(p, static_cast<std::size_t>(text + sizeof text - p));
+}
+}  // namespace
+
+std::string decimalDigits32(uint32_t magnitude, bool negative) { return digitsOf(magnitude, negative); }
+std::string decimalDigits64(uint64_t magnitude, bool negative) { return digitsOf(magnitude, negative); }
+
 }  // namespace kv::str
 
 namespace kv::path {

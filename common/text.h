@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kv::str {
@@ -31,6 +33,23 @@ bool startsWith(const std::string& s, const std::string& prefix);  // exact case
 bool startsWithNoCase(const std::string& s, const std::string& prefix);
 // A file name's extension test: "SETUP.TAG" ends with ".tag".
 bool endsWithNoCase(const std::string& s, const std::string& suffix);
+
+// The decimal digits of any integer, with '-' before a negative one: what
+// std::to_string gives, without the standard library's formatting code.
+// A 32-bit value is converted with 32-bit arithmetic only, so the 32-bit
+// engines carry no 64-bit division for it.
+std::string decimalDigits32(uint32_t magnitude, bool negative);
+std::string decimalDigits64(uint64_t magnitude, bool negative);
+template <class T>
+std::string decimal(T n) {
+    static_assert(std::is_integral_v<T>, "decimal() takes integers");
+    using Unsigned = std::make_unsigned_t<T>;
+    const bool negative = n < T(0);
+    // Negated as unsigned, so that the most negative value has its magnitude.
+    const Unsigned magnitude = negative ? Unsigned(Unsigned(0) - Unsigned(n)) : Unsigned(n);
+    if constexpr (sizeof(T) <= 4) return decimalDigits32(magnitude, negative);
+    else return decimalDigits64(magnitude, negative);
+}
 
 }  // namespace kv::str
 

@@ -213,7 +213,7 @@ private:
             if (!t.closing && !lists_.empty()) {
                 List& l = lists_.back();
                 ++l.counter;
-                marker_ = l.ordered ? std::to_string(l.counter) + ". " : std::string("\x95 ");
+                marker_ = l.ordered ? str::decimal(l.counter) + ". " : std::string("\x95 ");
                 itemLevel_ = static_cast<int>(lists_.size());
             }
         } else if (n == "a") {

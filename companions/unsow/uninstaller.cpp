@@ -202,7 +202,7 @@ bool isPlainAbsolutePath(const std::string& raw) {
 // would only no longer match, and its value would stay.
 bool readRecord(const profile::Document& d, const char* section, const char* const* names, int count, int n,
                 std::string* out) {
-    const std::string number = std::to_string(n);
+    const std::string number = str::decimal(n);
     for (int i = 0; i < count; ++i) out[i] = d.get(section, names[i] + number, 1024);
     return !out[0].empty();
 }
@@ -592,7 +592,7 @@ private:
         if (v.type == "DWORD") {
             uint32_t n = 0;
             return type == RegType::Number && os.regReadNumber(root, v.key, v.name, n) &&
-                   std::to_string(n) == v.data;
+                   str::decimal(n) == v.data;
         }
         const RegType wanted = v.type == "Expandable String" ? RegType::ExpandString : RegType::String;
         std::string now;

@@ -585,7 +585,7 @@ bool SandboxPlatform::regReadNumber(RegRoot root, const std::string& key, const 
 
 bool SandboxPlatform::regWriteNumber(RegRoot root, const std::string& key, const std::string& name,
                                      uint32_t value) {
-    return regWrite(root, key, name, std::string(1, kNumberMark) + std::to_string(value));
+    return regWrite(root, key, name, std::string(1, kNumberMark) + str::decimal(value));
 }
 
 bool SandboxPlatform::regCreateKey(RegRoot root, const std::string& key) {

@@ -47,7 +47,7 @@ void InstallLog::setFolder(const std::string& folderWithBackslash) {
     // already counted is not counted again.
     earlierShared_.clear();
     for (int i = 0; i < static_cast<int>(kMaxInstalledFiles); ++i) {
-        std::string p = doc_.get(installlog::kShared, std::to_string(i), 261);
+        std::string p = doc_.get(installlog::kShared, str::decimal(i), 261);
         if (p.empty()) break;
         earlierShared_.push_back(p);
     }
@@ -70,7 +70,7 @@ bool InstallLog::flush() {
 
 bool InstallLog::recordPlaced(const std::string& path, bool created) {
     if (str::lower(path).find(".dll") != std::string::npos) return false;
-    if (created) write(installlog::kLog, std::to_string(logCounter_), path);
+    if (created) write(installlog::kLog, str::decimal(logCounter_), path);
     // Past the list's capacity the line is still written, so the uninstaller
     // sees every placed file; only shortcut lookup stops finding them.
     if (installed_.size() < kMaxInstalledFiles) installed_.push_back(path);
@@ -86,13 +86,13 @@ void InstallLog::recordPlacedWithoutLine(const std::string& path) {
 void InstallLog::recordFolder(const std::string& folderWithBackslash, bool created) {
     if (folders_.size() >= kMaxCreatedFolders) return;
     folders_.push_back(folderWithBackslash);
-    write(installlog::kDir, std::to_string(dirCounter_), folderWithBackslash);
+    write(installlog::kDir, str::decimal(dirCounter_), folderWithBackslash);
     ++dirCounter_;
-    if (created) write(installlog::kNewDir, std::to_string(newDirCounter_++), folderWithBackslash);
+    if (created) write(installlog::kNewDir, str::decimal(newDirCounter_++), folderWithBackslash);
 }
 
 void InstallLog::recordShared(const std::string& path) {
-    write(installlog::kShared, std::to_string(sharedCounter_++), path);
+    write(installlog::kShared, str::decimal(sharedCounter_++), path);
 }
 
 bool InstallLog::sharedByEarlierRun(const std::string& path) const {
@@ -103,7 +103,7 @@ bool InstallLog::sharedByEarlierRun(const std::string& path) const {
 
 void InstallLog::recordIniEntry(const std::string& file, const std::string& section, const std::string& key,
                                 bool createdFile) {
-    const std::string n = std::to_string(iniCounter_++);
+    const std::string n = str::decimal(iniCounter_++);
     write(installlog::kIni, installlog::kIniFile + n, file);
     write(installlog::kIni, installlog::kIniSection + n, section);
     write(installlog::kIni, installlog::kIniKey + n, key);
@@ -113,7 +113,7 @@ void InstallLog::recordIniEntry(const std::string& file, const std::string& sect
 void InstallLog::recordRegValue(const std::string& root, const std::string& key, const std::string& name,
                                 const std::string& type, const std::string& data) {
     using namespace installlog;
-    const std::string n = std::to_string(regValueCounter_++);
+    const std::string n = str::decimal(regValueCounter_++);
     write(kRegValue, kRoot + n, root);
     write(kRegValue, kKey + n, key);
     write(kRegValue, kName + n, name);
@@ -123,7 +123,7 @@ void InstallLog::recordRegValue(const std::string& root, const std::string& key,
 
 void InstallLog::recordRegKey(const std::string& root, const std::string& key, bool wholeTree) {
     using namespace installlog;
-    const std::string n = std::to_string(regKeyCounter_++);
+    const std::string n = str::decimal(regKeyCounter_++);
     write(kRegKey, kRoot + n, root);
     write(kRegKey, kKey + n, key);
     if (wholeTree) write(kRegKey, kTree + n, "1");
@@ -131,7 +131,7 @@ void InstallLog::recordRegKey(const std::string& root, const std::string& key, b
 
 void InstallLog::recordAssociation(const Association& a) {
     using namespace installlog;
-    const std::string n = std::to_string(assocCounter_++);
+    const std::string n = str::decimal(assocCounter_++);
     write(kAssoc, kExt + n, a.extension);
     write(kAssoc, kClass + n, a.typeName);
     write(kAssoc, kCommand + n, a.command);

@@ -480,7 +480,7 @@ void Installation::registerUninstall() {
     os.regCreateKey(RegRoot::LocalMachine, key);
     log_.write(installlog::kUninstall, installlog::kPath, key);
     // Tells the uninstaller that this log names only what the setup created.
-    log_.write(installlog::kUninstall, installlog::kFormat, std::to_string(installlog::kCurrentFormat));
+    log_.write(installlog::kUninstall, installlog::kFormat, str::decimal(installlog::kCurrentFormat));
     os.regWrite(RegRoot::LocalMachine, key, "DisplayName", rec_.appName);
     os.regWrite(RegRoot::LocalMachine, key, "UninstallString",
                 rec_.folders.system + "\\unsow.exe \"" + log_.folder() + "\\" + installlog::kFileName + "\"");

@@ -68,7 +68,7 @@ void Installation::writeRegistryValues() {
         if (v.type == project::kTypeNumber) {
             unsigned long n = 0;
             project::parseNumber(v.data, n);
-            data = std::to_string(n);
+            data = str::decimal(n);
             written = os.regWriteNumber(root, key, v.name, static_cast<uint32_t>(n));
         } else {
             data = resolveSpecifiers(v.data);
@@ -103,7 +103,7 @@ void Installation::registerAssociations() {
         if (!e.icon.empty()) project::parseNumber(e.icon, icon);
         const bool ok = os.regWrite(RegRoot::LocalMachine, typeKey, "", e.description) &&
                         os.regWrite(RegRoot::LocalMachine, typeKey + "\\DefaultIcon", "",
-                                    program + "," + std::to_string(icon)) &&
+                                    program + "," + str::decimal(icon)) &&
                         os.regWrite(RegRoot::LocalMachine, typeKey + "\\shell\\open\\command", "", a.command) &&
                         os.regWrite(RegRoot::LocalMachine, extKey, "", e.typeName);
         // Recorded even when a write failed half-way, so that the part that

@@ -88,7 +88,7 @@ std::string Texts::get(int key) const {
 std::string Texts::get(int key, std::size_t size) const {
     if (!hasFile_) return builtIn(key);
     const language::KeyInfo* k = language::keyInfo(key);
-    std::string text = profile::read(file_, language::kSection, std::to_string(key), size);
+    std::string text = profile::read(file_, language::kSection, str::decimal(key), size);
     if (text.empty() && language::builtInWhenMissing(key)) return builtIn(key);
     if (k && k->takesAppName) text = language::replaceAppName(text, appName_);
     return text;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace kv::test {
 
 TEST(Text, CutToBufferKeepsOneLessThanTheBuffer) {
@@ -43,6 +46,24 @@ TEST(Text, CaseAndBlanks) {
     EXPECT_TRUE(str::endsWithNoCase(".wel", ".wel"));
     EXPECT_FALSE(str::endsWithNoCase("wel", ".wel"));
     EXPECT_FALSE(str::endsWithNoCase("a.tag.txt", ".tag"));
+}
+
+// Digits as std::to_string writes them, at both ends of every width the
+// programs pass: the 32-bit and 64-bit paths, signed and unsigned.
+TEST(Text, DecimalDigitsAsTheStandardLibraryWritesThem) {
+    using std::numeric_limits;
+    EXPECT_EQ(str::decimal(0), "0");
+    EXPECT_EQ(str::decimal(7u), "7");
+    EXPECT_EQ(str::decimal(-1), "-1");
+    EXPECT_EQ(str::decimal(10), "10");
+    EXPECT_EQ(str::decimal(numeric_limits<int32_t>::min()), std::to_string(numeric_limits<int32_t>::min()));
+    EXPECT_EQ(str::decimal(numeric_limits<int32_t>::max()), std::to_string(numeric_limits<int32_t>::max()));
+    EXPECT_EQ(str::decimal(numeric_limits<uint32_t>::max()), "4294967295");
+    EXPECT_EQ(str::decimal(numeric_limits<int64_t>::min()), "-9223372036854775808");
+    EXPECT_EQ(str::decimal(numeric_limits<uint64_t>::max()), "18446744073709551615");
+    EXPECT_EQ(str::decimal(uint64_t{1} << 32), "4294967296");  // just past 32 bits
+    EXPECT_EQ(str::decimal(static_cast<unsigned long>(1000000)), "1000000");
+    EXPECT_EQ(str::decimal(static_cast<int16_t>(-32768)), "-32768");
 }
 
 TEST(Text, FileNameAndFolderCutAtEitherSeparator) {
