@@ -1,17 +1,18 @@
-# DLLs that are not among the system's known DLLs (VERSION, WININET) are
+# DLLs that are not among the system's known DLLs (WININET, VERSION) are
 # looked up in the program's own folder first when they are imported the
 # usual way, before the program runs a single line: a setup started from a
-# download folder would load whatever VERSION.dll lies beside it. The engines
-# import them delay-loaded instead, and the notify hook in
-# platform/win32/win32_platform.cpp loads each by its full path in the system
-# folder when it is first called.
+# download folder would load whatever WININET.dll lies beside it. The engines
+# import WININET delay-loaded instead, and the notify hook in
+# platform/win32/win32_platform.cpp loads it by its full path in the system
+# folder when it is first called. VERSION is not imported at all: the
+# platform layer reads version resources itself.
 #
 # COMCTL32 stays an ordinary import: the engines' manifests name the common
 # controls assembly, so the loader takes it from the system's side-by-side
 # store, never from the program's folder; loading it by path from the system
 # folder would give the old version 5 instead.
 #
-# kv_delay_<name> (for version, wininet) is the delay-import
+# kv_delay_<name> (for wininet) is the delay-import
 # library, made with dlltool from the names the toolchain's own import
 # library exports. Link it where the plain library would go; it must come
 # before the plain library on the link line.
@@ -54,5 +55,4 @@ function(kv_delay_import_library name dll)
   add_dependencies(kv_delay_${name} kv_delay_${name}_lib)
 endfunction()
 
-kv_delay_import_library(version VERSION.dll)
 kv_delay_import_library(wininet WININET.dll)

@@ -109,9 +109,8 @@ function(kv_engine_size_build target)
   endif()
 endfunction()
 
-# The programs a package carries start at compact/small_start.cpp instead of
-# the MinGW start-up code. The welcome player keeps that code: this
-# machine's linker (binutils 2.40) crashes when it links the player without.
+# The programs a package carries and the welcome player start at
+# compact/small_start.cpp instead of the MinGW start-up code.
 add_library(kv_small_start OBJECT ${KV_ROOT}/compact/small_start.cpp)
 kv_engine_size_compile(kv_small_start)
 target_compile_options(kv_small_start PRIVATE -fno-lto)
@@ -122,6 +121,26 @@ function(kv_small_start target)
   # an import of data needs: the link refuses such an import instead.
   # Nor does anything register or read the unwind tables of the toolchain's
   # own objects: the link leaves them out.
+  # GCC leaves the C functions it knows as builtins out of the symbol tables
+  # of link-time-optimised objects, so the linker first asks for their
+  # import stubs after the optimisation. This machine's linker (binutils
+  # 2.40) gives such late stubs no output section and then crashes (signal
+  # 11) writing the relocations; later versions skip them. Named up front,
+  # they are linked in the first pass. (The MinGW start-up code and the
+  # delay-load helper name some of them and so hid this.) A change that makes
+  # a program call another C builtin, and the link crash, adds it here.
+  set(early abort free malloc memchr memcmp memmove strchr strlen fwrite)
+  set(early_imported tolower toupper isalpha isalnum isspace isxdigit)
+  set(c_prefix "")
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(c_prefix "_")
+  endif()
+  foreach(name IN LISTS early)
+    target_link_options(${target} PRIVATE -Wl,-u,${c_prefix}${name})
+  endforeach()
+  foreach(name IN LISTS early_imported)
+    target_link_options(${target} PRIVATE -Wl,-u,__imp_${c_prefix}${name})
+  endforeach()
   target_link_options(${target} PRIVATE -nostartfiles -Wl,--disable-auto-import
     -Wl,-T,${KV_ROOT}/cmake/no_unwind_tables.ld)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KV_ROOT}/cmake/no_unwind_tables.ld)

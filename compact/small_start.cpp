@@ -1,12 +1,12 @@
-// The start of the programs a package carries, in place of the MinGW
-// start-up code (linked with -nostartfiles, see cmake/engine_build.cmake).
-// That code prepares what these programs never use: the C argument vector
-// and environment copy, thread-local storage and its callbacks, run-time
-// relocation of imported data, its own exception filter. It costs about
-// 10 KB in every engine. msvcrt.dll sets up its heap and streams itself when
-// it is loaded, so this start only has to run the global constructors, call
-// WinMain as the system would, run the destructors and leave through exit(),
-// which flushes the streams.
+// The start of the programs a package carries and of the welcome player, in
+// place of the MinGW start-up code (linked with -nostartfiles, see
+// cmake/engine_build.cmake). That code prepares what these programs never
+// use: the C argument vector and environment copy, thread-local storage and
+// its callbacks, run-time relocation of imported data, its own exception
+// filter. It costs about 10 KB in every engine. msvcrt.dll sets up its heap
+// and streams itself when it is loaded, so this start only has to run the
+// global constructors, call WinMain as the system would, run the destructors
+// and leave through exit(), which flushes the streams.
 //
 // Compiled without link-time optimisation: the toolchain's constructor
 // runner (__main, an archive member) calls atexit below, and binutils 2.40

@@ -358,24 +358,33 @@ bool Win32Platform::setFileDosTime(const std::string& path, uint16_t date, uint1
     return ok;
 }
 
+// Read from the file's version resource directly, as the VERSION library
+// does it, so that no program needs that library: it is not one of the
+// system's known DLLs, and a program importing it would first look for it
+// beside itself (a download folder). The block's fixed part follows its
+// header and the key "VS_VERSION_INFO", each rounded up to four bytes: at 40
+// in the wide form every Win32 file has, at 20 in the old narrow one.
 bool Win32Platform::fileVersion(const std::string& path, FileVersion& out) {
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    if (size == 0) return false;
-    std::vector<char> data(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return false;
-    void* p = nullptr;
-    UINT len = 0;
-    char root[] = "\\";
-    if (!VerQueryValueA(data.data(), root, &p, &len) || !p || len < sizeof(VS_FIXEDFILEINFO))
-        return false;
-    const VS_FIXEDFILEINFO* fi = static_cast<const VS_FIXEDFILEINFO*>(p);
-    if (fi->dwSignature != 0xFEEF04BDu) return false;
-    out.major = HIWORD(fi->dwFileVersionMS);
-    out.minor = LOWORD(fi->dwFileVersionMS);
-    out.build = HIWORD(fi->dwFileVersionLS);
-    out.revision = LOWORD(fi->dwFileVersionLS);
-    return true;
+    HMODULE file = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!file) return false;
+    bool found = false;
+    HRSRC res = FindResourceA(file, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION);
+    const BYTE* block = res ? static_cast<const BYTE*>(LockResource(LoadResource(file, res))) : nullptr;
+    const DWORD size = res ? SizeofResource(file, res) : 0;
+    for (DWORD at : {40u, 20u}) {
+        VS_FIXEDFILEINFO fi;
+        if (!block || at + sizeof fi > size) continue;
+        std::memcpy(&fi, block + at, sizeof fi);
+        if (fi.dwSignature != 0xFEEF04BDu) continue;
+        out.major = HIWORD(fi.dwFileVersionMS);
+        out.minor = LOWORD(fi.dwFileVersionMS);
+        out.build = HIWORD(fi.dwFileVersionLS);
+        out.revision = LOWORD(fi.dwFileVersionLS);
+        found = true;
+        break;
+    }
+    FreeLibrary(file);
+    return found;
 }
 
 // --- registry ----------------------------------------------------------------

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The setup engines must not import VERSION or WININET the usual way: the
 # loader would look for them in the engine's own folder (a download folder)
-# before the system folder. They are delay-loaded instead and loaded by full
-# path from the system folder (cmake/delay_load.cmake). COMCTL32 comes from
+# before the system folder. WININET is delay-loaded instead and loaded by
+# full path from the system folder (cmake/delay_load.cmake); VERSION is not
+# needed at all. COMCTL32 comes from
 # the side-by-side store that the engines' manifests name.
 #   check_delay_imports.sh OBJDUMP ENGINE.exe...
 set -euo pipefail
