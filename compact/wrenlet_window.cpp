@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "compact/resource.h"
+#include "platform/win32/resource_bytes.h"
 #include "ui/controls.h"
 #include "ui/help_cursor.h"
 #include "ui/message_box.h"
@@ -50,10 +51,11 @@ void CInstallWindow::makeFonts() {
 void CInstallWindow::fillSteps() {
     HWND list = item(IDC_STEPS);
     states_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, kStepStateCount, 0);
-    HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_STEP_ICONS), RT_RCDATA);
-    const void* packed = res ? LockResource(LoadResource(nullptr, res)) : nullptr;
+    const void* packed = nullptr;
+    DWORD size = 0;
     StepPictures pictures;
-    if (packed && unpackStepPictures(packed, SizeofResource(nullptr, res), pictures)) {
+    if (win32::resourceBytes(nullptr, MAKEINTRESOURCEA(IDR_STEP_ICONS), RT_RCDATA, packed, size) &&
+        unpackStepPictures(packed, size, pictures)) {
         for (int i = 0; i < kStepStateCount; ++i) {
             HICON icon = CreateIconFromResourceEx(pictures + i * kStepPictureBytes, kStepPictureBytes, TRUE,
                                                   0x00030000, 16, 16, LR_DEFAULTCOLOR);

@@ -5,15 +5,15 @@
 
 #include <memory>
 
+#include "platform/win32/resource_bytes.h"
+
 namespace kv::gif {
 
 bool loadResource(HINSTANCE module, int id, Image& out) {
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), "GIF");
-    if (!found) return false;
-    HGLOBAL loaded = LoadResource(module, found);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) return false;
-    return decode(static_cast<const uint8_t*>(data), SizeofResource(module, found), out);
+    const void* data = nullptr;
+    DWORD size = 0;
+    return win32::resourceBytes(module, MAKEINTRESOURCEA(id), "GIF", data, size) &&
+           decode(static_cast<const uint8_t*>(data), size, out);
 }
 
 // The canvas over the background into a bitmap of the area's size, then

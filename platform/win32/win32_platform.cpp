@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/win32/private_folder.h"
+#include "platform/win32/resource_bytes.h"
 
 // Delay-loaded DLLs (cmake/delay_load.cmake) come from the system folder by
 // their full path, never from the program's own folder or the current one.
@@ -368,13 +369,13 @@ bool Win32Platform::fileVersion(const std::string& path, FileVersion& out) {
     HMODULE file = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!file) return false;
     bool found = false;
-    HRSRC res = FindResourceA(file, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION);
-    const BYTE* block = res ? static_cast<const BYTE*>(LockResource(LoadResource(file, res))) : nullptr;
-    const DWORD size = res ? SizeofResource(file, res) : 0;
+    const void* block = nullptr;
+    DWORD size = 0;
+    const bool has = win32::resourceBytes(file, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION, block, size);
     for (DWORD at : {40u, 20u}) {
         VS_FIXEDFILEINFO fi;
-        if (!block || at + sizeof fi > size) continue;
-        std::memcpy(&fi, block + at, sizeof fi);
+        if (!has || at + sizeof fi > size) continue;
+        std::memcpy(&fi, static_cast<const BYTE*>(block) + at, sizeof fi);
         if (fi.dwSignature != 0xFEEF04BDu) continue;
         out.major = HIWORD(fi.dwFileVersionMS);
         out.minor = LOWORD(fi.dwFileVersionMS);
