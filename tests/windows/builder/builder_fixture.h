@@ -93,10 +93,10 @@ protected:
         closeFolderWindows();
     }
     static void removeInstall() {
-        std::string cmd = std::string("cmd /c rmdir /s /q ") + kInstall;
         STARTUPINFOA si = {sizeof si};
         PROCESS_INFORMATION pi;
-        if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        if (createProcess(nullptr, std::string("cmd /c rmdir /s /q ") + kInstall, nullptr, CREATE_NO_WINDOW, false, si,
+                          pi)) {
             WaitForSingleObject(pi.hProcess, 30000);
             CloseHandle(pi.hProcess);
             CloseHandle(pi.hThread);

@@ -145,8 +145,7 @@ int runQuiet(const std::string& commandLine, const std::string& folder) {
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     si.hStdOutput = si.hStdError = nul;
     PROCESS_INFORMATION pi;
-    std::string line = commandLine;
-    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi);
+    const bool started = createProcess(nullptr, commandLine, folder.c_str(), 0, true, si, pi);
     if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
     if (!started) return -1;
     DWORD code = static_cast<DWORD>(-1);

@@ -40,11 +40,9 @@ int progressPos(HWND bar) {
 // update client with a data file's quoted path and no program name).
 bool startExact(const std::string& exe, const std::string& commandLine, const std::string& folder,
                 PROCESS_INFORMATION& pi) {
-    std::string line = commandLine;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
-    return CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi) !=
-           FALSE;
+    return createProcess(exe.c_str(), commandLine, folder.c_str(), 0, false, si, pi);
 }
 
 class FreshetTest : public ::testing::Test {

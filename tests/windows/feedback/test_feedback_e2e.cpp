@@ -35,13 +35,10 @@ public:
         }
     }
     bool start(const std::string& exe, const std::string& commandLine) {
-        std::string line = commandLine;
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi;
-        if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, "C:\\", &si,
-                            &pi))
-            return false;
+        if (!createProcess(exe.c_str(), commandLine, "C:\\", DETACHED_PROCESS, false, si, pi)) return false;
         CloseHandle(pi.hThread);
         process_ = pi.hProcess;
         pid_ = pi.dwProcessId;

@@ -40,13 +40,10 @@ std::vector<std::string> lines(const std::string& text) {
 
 // Runs a command line and waits; the exit code, or -1 when it did not start.
 int run(const std::string& commandLine, const std::string& folder) {
-    std::vector<char> cmd(commandLine.begin(), commandLine.end());
-    cmd.push_back('\0');
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+    if (!kv::e2e::createProcess(nullptr, commandLine, folder.empty() ? nullptr : folder.c_str(), 0, false, si, pi))
         return -1;
     WaitForSingleObject(pi.hProcess, 120000);
     DWORD code = 0;

@@ -40,23 +40,26 @@ bool readPathOptions(int argc, char** argv, std::initializer_list<PathOption> op
     return true;
 }
 
-bool Program::start(const std::string& exe, const std::string& folder, const std::string& arguments) {
-    std::string line = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    // Once in many runs Wine has refused to start a program the test had just
-    // written, before the program ran a single line. Say why, and try once
-    // more: nothing under test has happened yet, and a program that cannot
-    // start fails the second time too.
+bool createProcess(const char* exe, const std::string& commandLine, const char* folder, DWORD flags,
+                   bool inheritHandles, STARTUPINFOA& si, PROCESS_INFORMATION& pi) {
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
-            break;
+        std::string line = commandLine;  // the call may write into it
+        if (CreateProcessA(exe, &line[0], nullptr, nullptr, inheritHandles ? TRUE : FALSE, flags, nullptr, folder,
+                           &si, &pi))
+            return true;
         const unsigned long error = GetLastError();
-        std::fprintf(stderr, "starting %s failed (error %lu)%s\n", exe.c_str(), error,
+        std::fprintf(stderr, "starting %s failed (error %lu)%s\n", exe ? exe : commandLine.c_str(), error,
                      attempt == 1 ? "; starting it again" : "");
         if (attempt == 2) return false;
     }
+}
+
+bool Program::start(const std::string& exe, const std::string& folder, const std::string& arguments) {
+    const std::string line = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!createProcess(exe.c_str(), line, folder.c_str(), 0, false, si, pi)) return false;
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;

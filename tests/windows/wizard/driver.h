@@ -18,6 +18,14 @@
 
 namespace kv::e2e {
 
+// CreateProcessA as every test starts a program. Once in many runs Wine has
+// refused to start a program, before it ran a single line: this says why
+// and tries once more. Nothing under test has happened yet, and a program
+// that cannot start fails the second time too. `exe` may be null (the first
+// word of the command line), `folder` too (the test's own).
+bool createProcess(const char* exe, const std::string& commandLine, const char* folder, DWORD flags,
+                   bool inheritHandles, STARTUPINFOA& si, PROCESS_INFORMATION& pi);
+
 // A program started by the test; ended by its handle when the test leaves
 // it running.
 class Program {
