@@ -10,6 +10,20 @@
 # reference when the engine links.
 set(KV_ENGINE_SIZE_FLAGS -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti)
 
+# Arguments pushed, not stored into a reserved area: a push is one or two
+# bytes where a store relative to the stack pointer is four to seven, and the
+# 32-bit engines shrink by about a tenth. The compiler keeps that area only
+# for the stack probes, which touch each new page of a frame larger than the
+# page the system guards below the stack, so that the stack grows page by
+# page. Without probes the guarantee is that no frame is that large: the
+# build refuses a frame over 3.5 KB (4 KB pages, with room for the saved
+# registers and the return address) and any stack allocation whose size is
+# known only at run time. A large buffer lives on the heap or in its owner.
+# The 64-bit calling convention reserves that area anyway: nothing to gain
+# there, so the 64-bit programs keep their probes.
+set(KV_ENGINE_STACK_FLAGS -mno-stack-arg-probe -mno-accumulate-outgoing-args
+  -Werror=frame-larger-than=3584 -Werror=vla -Werror=alloca)
+
 # What every small program of the suite is made on: the machine, the
 # profile store, the directory specifiers, the dialog framework's core and
 # the stand-in for the exception runtime. The welcome player is this and its
@@ -91,7 +105,8 @@ function(kv_engine_size_compile target)
     # aligned (the system's own callbacks and threads start that way), and
     # this code has no SSE and nothing that needs more: no padding of every
     # call frame to 16 bytes.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-mpreferred-stack-boundary=2>)
+    target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-mpreferred-stack-boundary=2 ${KV_ENGINE_STACK_FLAGS}>)
   endif()
 endfunction()
 
@@ -105,7 +120,7 @@ function(kv_engine_size_build target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-flto>)
   target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    target_link_options(${target} PRIVATE -mpreferred-stack-boundary=2)
+    target_link_options(${target} PRIVATE -mpreferred-stack-boundary=2 ${KV_ENGINE_STACK_FLAGS})
   endif()
 endfunction()
 

@@ -99,10 +99,7 @@ Document::ReadResult Document::readFile(const std::string& file) {
     // violation or a folder of that name are a file we cannot read.
     if (!f) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     std::string text;
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
+    const bool failed = !Platform::readAll(f, text);
     std::fclose(f);
     if (failed) return ReadResult::Unreadable;
     loadText(text);

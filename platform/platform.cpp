@@ -25,6 +25,17 @@ bool Platform::flushToDisk(FILE* f) {
 #endif
 }
 
+bool Platform::readAll(FILE* f, std::string& text) {
+    constexpr std::size_t kChunk = 16384;
+    for (;;) {
+        const std::size_t at = text.size();
+        text.resize(at + kChunk);
+        const std::size_t n = std::fread(&text[at], 1, kChunk, f);
+        text.resize(at + n);
+        if (n < kChunk) return std::ferror(f) == 0;
+    }
+}
+
 Platform& platform() { return *g_platform; }
 void setPlatform(Platform* p) { g_platform = p; }
 

@@ -84,6 +84,10 @@ public:
     // system's cache to the disk, so a rename that follows cannot expose a
     // file whose data never reached the disk.
     static bool flushToDisk(FILE* f);
+    // Appends the rest of an open file to `text`, read straight into it: no
+    // buffer on the stack (the 32-bit engines allow no large frame). False
+    // when reading failed; what was read before is kept.
+    static bool readAll(FILE* f, std::string& text);
 
     // --- folders ---------------------------------------------------------
     KV_VIRTUAL std::string windowsFolder() KV_PURE;         // no trailing backslash

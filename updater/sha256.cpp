@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/platform.h"
 
@@ -119,9 +120,10 @@ bool sha256File(const std::string& path, std::string& hexDigest) {
     FILE* f = platform().openFile(path, "rb");
     if (!f) return false;
     Sha256 h;
-    char buf[16384];
+    constexpr size_t kChunk = 16384;
+    const std::unique_ptr<char[]> buf(new char[kChunk]);  // not in the frame
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) h.update(buf, n);
+    while ((n = std::fread(buf.get(), 1, kChunk, f)) > 0) h.update(buf.get(), n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) return false;

@@ -5,6 +5,7 @@
 #include "common/cab/inflate.h"
 
 #include <cstring>
+#include <memory>
 
 namespace kv::cab {
 namespace {
@@ -315,9 +316,10 @@ InflateStatus rawInflate(const uint8_t* in, size_t inLen, uint8_t* buf, size_t h
                          size_t& produced) {
     produced = 0;
     if (histLen > cap) return InflateStatus::Damaged;
-    Inflater f(in, inLen, buf, histLen, cap);
-    InflateStatus st = f.run();
-    produced = static_cast<size_t>(f.out() - (buf + histLen));
+    // The decoding tables are 5.7 KB: on the heap, not in the caller's frame.
+    const std::unique_ptr<Inflater> f(new Inflater(in, inLen, buf, histLen, cap));
+    InflateStatus st = f->run();
+    produced = static_cast<size_t>(f->out() - (buf + histLen));
     return st;
 }
 

@@ -43,9 +43,7 @@ std::vector<std::size_t> deepestFirst(const std::vector<int>& depths) {
 bool readWhole(const std::string& path, std::string& text) {
     FILE* f = platform().openFile(path, "rb");
     if (!f) return false;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    Platform::readAll(f, text);
     std::fclose(f);
     return true;
 }

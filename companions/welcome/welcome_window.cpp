@@ -23,9 +23,7 @@ constexpr int kMargin = 14, kGap = 8, kButtonHeight = 28;
 bool readWholeFile(const std::string& path, std::string& bytes) {
     FILE* f = platform().openFile(path, "rb");
     if (!f) return false;
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    Platform::readAll(f, bytes);
     std::fclose(f);
     return true;
 }

@@ -128,9 +128,7 @@ std::string readWholeFile(const std::string& path) {
     FILE* f = platform().openFile(path, "rb");
     if (!f) return std::string();
     std::string text;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    Platform::readAll(f, text);
     std::fclose(f);
     return text;
 }
