@@ -128,7 +128,9 @@ endfunction()
 # compact/small_start.cpp instead of the MinGW start-up code.
 add_library(kv_small_start OBJECT ${KV_ROOT}/compact/small_start.cpp)
 kv_engine_size_compile(kv_small_start)
-target_compile_options(kv_small_start PRIVATE -fno-lto)
+# Its two zero-filled variables go to .bss only without -fdata-sections: the
+# compiler puts such variables in sections of their own in .data instead.
+target_compile_options(kv_small_start PRIVATE -fno-lto -fno-data-sections)
 
 function(kv_small_start target)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:kv_small_start>)
@@ -144,17 +146,15 @@ function(kv_small_start target)
   # they are linked in the first pass. (The MinGW start-up code and the
   # delay-load helper name some of them and so hid this.) A change that makes
   # a program call another C builtin, and the link crash, adds it here.
+  # (The character classes are the shared text helpers' own, so none of the
+  # C library's is imported.)
   set(early abort free malloc memchr memcmp memmove strchr strlen fwrite)
-  set(early_imported tolower toupper isalpha isalnum isspace isxdigit)
   set(c_prefix "")
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(c_prefix "_")
   endif()
   foreach(name IN LISTS early)
     target_link_options(${target} PRIVATE -Wl,-u,${c_prefix}${name})
-  endforeach()
-  foreach(name IN LISTS early_imported)
-    target_link_options(${target} PRIVATE -Wl,-u,__imp_${c_prefix}${name})
   endforeach()
   target_link_options(${target} PRIVATE -nostartfiles -Wl,--disable-auto-import
     -Wl,-T,${KV_ROOT}/cmake/no_unwind_tables.ld)

@@ -2,7 +2,6 @@
 // numbered in decimal from 0. Readers read exactly TOTAL entries, so keys left
 // behind by an earlier, longer save are never seen.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -345,10 +344,9 @@ bool parseNumber(const std::string& text, unsigned long& out) {
     if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return false;
     unsigned long long n = 0;
     for (char c : digits) {
-        const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                      : hex && std::isxdigit(static_cast<unsigned char>(c))
-                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                          : -1;
+        const int d = str::isDigit(c)                  ? c - '0'
+                      : hex && str::isHexDigit(c) ? str::lowerChar(c) - 'a' + 10
+                                                  : -1;
         if (d < 0) return false;
         n = n * (hex ? 16 : 10) + static_cast<unsigned>(d);
     }

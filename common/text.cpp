@@ -1,12 +1,9 @@
 #include "common/text.h"
 
-#include <cctype>
-
 namespace kv::str {
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 }  // namespace
 
 std::string cutToBuffer(const std::string& s, std::size_t bufferSize) {
@@ -20,7 +17,7 @@ std::string lower(std::string s) {
 }
 
 std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : s) c = upperChar(c);
     return s;
 }
 

@@ -25,6 +25,18 @@ std::string cutToBuffer(const std::string& s, std::size_t bufferSize);
 std::string lower(std::string s);
 std::string upper(std::string s);
 
+// Character classes and case by the ASCII rules: what the C library gives in
+// the "C" locale these programs run in (no program sets another), without
+// the engines importing its functions. Bytes above 127 belong to no class
+// and keep their case.
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isAlnum(char c) { return isDigit(c) || isAlpha(c); }
+constexpr bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr char lowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+constexpr char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
 // Without the blanks and tabs at either end.
 std::string trim(const std::string& s);
 

@@ -8,18 +8,34 @@
 // global constructors, call WinMain as the system would, run the destructors
 // and leave through exit(), which flushes the streams.
 //
-// Compiled without link-time optimisation: the toolchain's constructor
-// runner (__main, an archive member) calls atexit below, and binutils 2.40
-// crashes when link-time code defines a symbol that such a member calls.
+// Compiled without link-time optimisation: it defines atexit, which the
+// toolchain's own archive members may call, and binutils 2.40 crashes when
+// link-time code defines a symbol that such a member calls.
 #include <windows.h>
 
 #include <cstdlib>
 
 #include "common/text.h"
 
-extern "C" void __main();  // the compiler's runner of the global constructors
+// The linker's lists of global constructors and destructors: its script
+// writes -1, the functions, then 0. (The toolchain's runner of these lists,
+// __main, would also keep a pointer of its own in .data: a section of the
+// file for four bytes.)
+extern "C" void (*__CTOR_LIST__[])();
+extern "C" void (*__DTOR_LIST__[])();
 
 namespace {
+
+// Last to first, as the toolchain's runner does.
+void runConstructors() {
+    int count = 0;
+    while (__CTOR_LIST__[count + 1]) ++count;
+    for (; count > 0; --count) __CTOR_LIST__[count]();
+}
+
+void runDestructors() {
+    for (auto* d = __DTOR_LIST__ + 1; *d; ++d) (*d)();
+}
 
 // The destructors of global and function-local objects, registered as they
 // are constructed. The MinGW start-up code keeps this list; msvcrt.dll's own
@@ -39,13 +55,16 @@ extern "C" int atexit(void (*function)()) {
 
 // Named as the linker expects a windowed program's entry.
 extern "C" int WinMainCRTStartup() {
-    __main();
+    runConstructors();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     GetStartupInfoA(&startup);
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
     char* arguments = const_cast<char*>(kv::cmdline::afterProgramName(GetCommandLineA()));
     const int code = WinMain(GetModuleHandleA(nullptr), nullptr, arguments, show);
+    // The lists' destructors first: the toolchain's runner registers them
+    // after the constructors, so they would be the first to run at exit.
+    runDestructors();
     while (exitFunctionCount > 0) exitFunctions[--exitFunctionCount]();
     std::exit(code);
 }

@@ -1,7 +1,6 @@
 #include "updater/freshet_logic.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/profile.h"
 #include "common/project.h"
@@ -96,21 +95,21 @@ bool loadSettings(const std::string& commandLine, Settings& out) {
 
 double versionNumber(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && str::isSpace(text[i])) ++i;
     double sign = 1.0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '-') sign = -1.0;
         ++i;
     }
     double whole = 0.0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+    while (i < text.size() && str::isDigit(text[i]))
         whole = whole * 10.0 + (text[i++] - '0');
     // The fraction as digits over a power of ten, so "2.10" and "2.1" are
     // the same number.
     double digits = 0.0, scale = 1.0;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        while (i < text.size() && str::isDigit(text[i])) {
             digits = digits * 10.0 + (text[i++] - '0');
             scale *= 10.0;
         }
@@ -212,9 +211,9 @@ PatchVerdict verifyPatch(const Settings& settings, SignatureVerifier& verifier) 
     }
     if (published.size() != 64) return PatchVerdict::BadPublishedHash;
     for (size_t i = 0; i < published.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(published[i]);
-        if (!std::isxdigit(c)) return PatchVerdict::BadPublishedHash;
-        published[i] = static_cast<char>(std::tolower(c));
+        const char c = published[i];
+        if (!str::isHexDigit(c)) return PatchVerdict::BadPublishedHash;
+        published[i] = str::lowerChar(c);
     }
     std::string digest;
     if (!sha256File(settings.patchPath, digest)) return PatchVerdict::Unreadable;

@@ -1,6 +1,5 @@
 #include "updater/url.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "common/text.h"
@@ -11,7 +10,7 @@ namespace {
 
 bool validHostChar(unsigned char c) {
     // Letters, digits and the punctuation of names and IPv4 addresses.
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c >= 0x80;
+    return str::isAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' || c >= 0x80;
 }
 
 // CON, NUL, COM1 and the like open devices whatever their extension.
@@ -51,7 +50,7 @@ bool parseUrl(const std::string& address, Url& out) {
         if (port.empty() || port.size() > 5) return false;
         unsigned long value = 0;
         for (unsigned char c : port) {
-            if (!std::isdigit(c)) return false;
+            if (!str::isDigit(static_cast<char>(c))) return false;
             value = value * 10 + (c - '0');
         }
         if (value == 0 || value > 65535) return false;

@@ -1,7 +1,6 @@
 #include "companions/unsow/uninstaller.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,7 +171,7 @@ bool isPlainAbsolutePath(const std::string& raw) {
     for (char c : path)
         if (static_cast<unsigned char>(c) < 32) return false;
     std::vector<std::string> parts;
-    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+    if (path.size() >= 3 && str::isAlpha(path[0]) && path[1] == ':' &&
         path[2] == '\\') {
         if (path.find(':', 2) != std::string::npos) return false;
         parts = splitParts(withoutTrailingSlash(path.substr(3)));

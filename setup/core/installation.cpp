@@ -484,7 +484,8 @@ void Installation::registerUninstall() {
     os.regWrite(RegRoot::LocalMachine, key, "DisplayName", rec_.appName);
     os.regWrite(RegRoot::LocalMachine, key, "UninstallString",
                 rec_.folders.system + "\\unsow.exe \"" + log_.folder() + "\\" + installlog::kFileName + "\"");
-    for (const char* k : {"PATH1", "PATH2", "PATH3", "PATH4"}) log_.write("CAMINHO", k, "");
+    static constexpr const char* kPathKeys[] = {"PATH1", "PATH2", "PATH3", "PATH4"};
+    for (const char* k : kPathKeys) log_.write("CAMINHO", k, "");
     log_.write("RTYPE", "QUELDARA", "NAO");
 }
 

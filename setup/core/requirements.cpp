@@ -1,9 +1,9 @@
 #include "setup/core/requirements.h"
 
-#include <cctype>
 
 #include "common/profile.h"
 #include "common/project.h"
+#include "common/text.h"
 
 namespace kv::install {
 
@@ -16,7 +16,7 @@ long leadingNumber(const std::string& text) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    for (; i < text.size() && str::isDigit(text[i]); ++i)
         if ((v = v * 10 + (text[i] - '0')) > limit) v = limit;
     return static_cast<long>(negative ? -v : v);
 }
@@ -38,25 +38,38 @@ std::string osClass() {
     return osClassFor(ok, v);
 }
 
+namespace {
+
+// Each platform requirement the builder writes, the classes of system it
+// accepts (none named: every one) and what the others are told.
+struct PlatformRule {
+    const char* requirement;
+    const char* accepted[4];
+    const char* refusal;
+};
+constexpr PlatformRule kPlatformRules[] = {
+    {"All Plataforms", {}, ""},
+    {"Todas as plataformas", {}, ""},
+    {"All Platforms", {}, ""},
+    {"Windows NT", {"NT"}, "This program only works with Windows NT"},
+    {"Windows 95/98", {"95", "98"}, "This program only works with Windows 95/98"},
+    {"Windows 95/98/NT", {"95", "98", "NT"}, "This program only works with Windows 95/98/NT"},
+    {"Windows 2000", {"2000"}, "This program only works with Windows 2000"},
+    {"Windows XP", {"2000"}, "This program only works with Windows 2000"},
+    {"Windows 95/98/NT/2000/XP", {"95", "98", "NT", "2000"}, "This program only works with Windows 95/98/NT"},
+};
+
+}  // namespace
+
 std::string platformMessage(const std::string& req, const std::string& cls) {
-    auto any = [&](std::initializer_list<const char*> accepted) {
-        for (const char* a : accepted)
-            if (cls == a) return true;
-        return false;
-    };
-    if (req.empty() || req == "All Plataforms" || req == "Todas as plataformas" ||
-        req == "All Platforms")
-        return "";
-    if (req == "Windows NT")
-        return any({"NT"}) ? "" : "This program only works with Windows NT";
-    if (req == "Windows 95/98")
-        return any({"95", "98"}) ? "" : "This program only works with Windows 95/98";
-    if (req == "Windows 95/98/NT")
-        return any({"95", "98", "NT"}) ? "" : "This program only works with Windows 95/98/NT";
-    if (req == "Windows 2000" || req == "Windows XP")
-        return any({"2000"}) ? "" : "This program only works with Windows 2000";
-    if (req == "Windows 95/98/NT/2000/XP")
-        return any({"95", "98", "NT", "2000"}) ? "" : "This program only works with Windows 95/98/NT";
+    if (req.empty()) return "";
+    for (const PlatformRule& rule : kPlatformRules) {
+        if (req != rule.requirement) continue;
+        if (!rule.accepted[0]) return "";
+        for (const char* a : rule.accepted)
+            if (a && cls == a) return "";
+        return rule.refusal;
+    }
     return "This program only works with WindowsOS.";
 }
 

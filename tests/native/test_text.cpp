@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <cstdint>
 #include <limits>
 
@@ -64,6 +66,22 @@ TEST(Text, DecimalDigitsAsTheStandardLibraryWritesThem) {
     EXPECT_EQ(str::decimal(uint64_t{1} << 32), "4294967296");  // just past 32 bits
     EXPECT_EQ(str::decimal(static_cast<unsigned long>(1000000)), "1000000");
     EXPECT_EQ(str::decimal(static_cast<int16_t>(-32768)), "-32768");
+}
+
+// The programs run in the "C" locale, where the C library's classes are the
+// ASCII ones: every byte value, those above 127 included, must agree.
+TEST(Text, CharacterClassesAreTheCLocales) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(str::isDigit(c), std::isdigit(b) != 0) << b;
+        EXPECT_EQ(str::isAlpha(c), std::isalpha(b) != 0) << b;
+        EXPECT_EQ(str::isAlnum(c), std::isalnum(b) != 0) << b;
+        EXPECT_EQ(str::isHexDigit(c), std::isxdigit(b) != 0) << b;
+        EXPECT_EQ(str::isSpace(c), std::isspace(b) != 0) << b;
+        EXPECT_EQ(str::lowerChar(c), static_cast<char>(std::tolower(b))) << b;
+        EXPECT_EQ(str::upperChar(c), static_cast<char>(std::toupper(b))) << b;
+    }
 }
 
 TEST(Text, FileNameAndFolderCutAtEitherSeparator) {
