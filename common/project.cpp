@@ -34,7 +34,7 @@ constexpr const char* kTopImage = "TopImage";
 constexpr const char* kLeftImage = "LeftImage";
 constexpr const char* kPreview = "Preview";
 
-const Field<AppInfo> kAppInfoFields[] = {
+constexpr Field<AppInfo> kAppInfoFields[] = {
     fields::text("1", &AppInfo::name, kValueSize, kValueSize, Write::AppInfoField),
     fields::text("2", &AppInfo::executable, kValueSize, kValueSize, Write::AppInfoField),
     fields::text("3", &AppInfo::version, kValueSize, kValueSize, Write::AppInfoField),
@@ -47,10 +47,10 @@ const Field<AppInfo> kAppInfoFields[] = {
 };
 
 // The engines' preparation window reads 2, 3 and ADVANCED into 9 characters.
-const Field<MainWindow> kMainWindowFields[] = {
+constexpr Field<MainWindow> kMainWindowFields[] = {
     fields::text("1", &MainWindow::title),
     fields::text("2", &MainWindow::bitmap, kPathSize, kSplashFlagSize),
-    {"3", &MainWindow::unused3, kValueSize, kSplashFlagSize, Write::Fixed, ""},
+    fields::text("3", &MainWindow::unused3, kValueSize, kSplashFlagSize, Write::Fixed),
     fields::text("4", &MainWindow::colour),
     fields::fixed<MainWindow>("5", "1"),
     fields::fixed<MainWindow>("6", "1"),
@@ -63,18 +63,18 @@ const Field<MainWindow> kMainWindowFields[] = {
     fields::text("ADVANCED", &MainWindow::advanced, kBuilderFlagSize, kSplashFlagSize, Write::Flag),
 };
 
-const Field<Freshet> kFreshetFields[] = {
+constexpr Field<Freshet> kFreshetFields[] = {
     fields::text("2", &Freshet::versionUrl),
     fields::text("3", &Freshet::patchUrl),
     fields::text("4", &Freshet::patchHash),
     fields::text("5", &Freshet::publisher),
 };
 
-const Field<Feedback> kFeedbackFields[] = {
+constexpr Field<Feedback> kFeedbackFields[] = {
     fields::text("ADDRESS", &Feedback::address),
 };
 
-const Field<Build> kBuildFields[] = {
+constexpr Field<Build> kBuildFields[] = {
     fields::text("1", &Build::mediaType),
     fields::text("2", &Build::mediaSize),
     fields::text("3", &Build::style),
@@ -84,7 +84,7 @@ const Field<Build> kBuildFields[] = {
     fields::text("7", &Build::welcome, kValueSize, kValueSize, Write::TextIfSet),
 };
 
-const Field<System> kSystemFields[] = {
+constexpr Field<System> kSystemFields[] = {
     fields::text("1", &System::memory),
     fields::text("2", &System::memoryMessage),
     fields::text("3", &System::depthMessage),

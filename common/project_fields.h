@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 namespace kv::project::fields {
 
 // How save writes a key.
-enum class Write {
+enum class Write : std::uint8_t {
     Text,          // the value as it stands
     Flag,          // "1" when the value is "1", else "0"
     AppInfoField,  // cut to the general information page's 60-character field
@@ -26,28 +27,41 @@ enum class Write {
                    // (a key added later: projects that never set it keep their bytes)
 };
 
+// Every engine carries these tables: a row is 16 bytes, its buffer sizes
+// one byte each. Every buffer of the format is below 256 characters; the
+// byte 0 stands for the whole value (std::string::npos), as no reader has an
+// empty buffer.
 template <class Rec>
 struct Field {
     const char* key;           // the key, or the prefix of a numbered key (prefix + index)
     std::string Rec::*member;  // nullptr: a key only written, with `fixed`
-    std::size_t builderSize;   // buffer of the builder and the package build
-    std::size_t engineSize;    // buffer of the setup engines and the update client
+    const char* fixed;         // Write::Fixed: the text; nullptr writes ""
+    std::uint8_t builderSize;  // buffer of the builder and the package build
+    std::uint8_t engineSize;   // buffer of the setup engines and the update client
     Write write;
-    const char* fixed;
 };
+
+// Not constexpr: a table row with a buffer that fits in no byte stops the
+// table's compile-time initialisation, and so the build.
+std::uint8_t bufferTooLargeForAFieldTable();
+constexpr std::uint8_t bufferSize(std::size_t n) {
+    if (n == std::string::npos) return 0;
+    return n > 0 && n <= 255 ? static_cast<std::uint8_t>(n) : bufferTooLargeForAFieldTable();
+}
 
 template <class Rec>
 constexpr Field<Rec> text(const char* key, std::string Rec::*member, std::size_t builderSize = kValueSize,
                           std::size_t engineSize = kValueSize, Write write = Write::Text) {
-    return {key, member, builderSize, engineSize, write, ""};
+    return {key, member, nullptr, bufferSize(builderSize), bufferSize(engineSize), write};
 }
 template <class Rec>
 constexpr Field<Rec> fixed(const char* key, const char* value) {
-    return {key, nullptr, 0, 0, Write::Fixed, value};
+    return {key, nullptr, value, 0, 0, Write::Fixed};
 }
 
-inline std::size_t bufferOf(std::size_t builderSize, std::size_t engineSize, Reader r) {
-    return r == Reader::Builder ? builderSize : engineSize;
+inline std::size_t bufferOf(std::uint8_t builderSize, std::uint8_t engineSize, Reader r) {
+    const std::uint8_t size = r == Reader::Builder ? builderSize : engineSize;
+    return size == 0 ? std::string::npos : size;
 }
 
 template <class Rec>
@@ -61,7 +75,7 @@ std::string written(const Field<Rec>& f, const Rec& rec) {
         case Write::Fixed:
         case Write::Never: break;
     }
-    return f.fixed;
+    return f.fixed ? f.fixed : "";
 }
 
 // Single-value sections.

@@ -19,14 +19,14 @@ using fields::writeTotal;
 
 namespace {
 
-const Field<Group> kGroupFields[] = {
+constexpr Field<Group> kGroupFields[] = {
     fields::text("2", &Group::status),
     fields::text("3", &Group::overwrite),
     fields::text("4", &Group::selfRegistered),
 };
 
 // PA<i> is read whole and cut afterwards, so that a cut path is known.
-const Field<FileEntry> kFileFields[] = {
+constexpr Field<FileEntry> kFileFields[] = {
     fields::text("PR", &FileEntry::name, kPathSize, kPathSize),
     fields::text("PA", &FileEntry::source, std::string::npos, std::string::npos),
     fields::text("ON", &FileEntry::node, kPathSize, kPathSize),
@@ -37,7 +37,7 @@ constexpr const char* kSetupTypePrefix = "A";
 
 // D<i> is a source path: its file-name part names the shortcut's target,
 // which a cut at 99 characters would lose.
-const Field<Shortcut> kShortcutFields[] = {
+constexpr Field<Shortcut> kShortcutFields[] = {
     fields::text("A", &Shortcut::name),
     fields::text("B", &Shortcut::folder),
     fields::text("C", &Shortcut::show),
@@ -45,7 +45,7 @@ const Field<Shortcut> kShortcutFields[] = {
     fields::text("E", &Shortcut::startIn),
 };
 
-const Field<IniEntry> kIniFields[] = {
+constexpr Field<IniEntry> kIniFields[] = {
     fields::text("N1", &IniEntry::section, kValueSize, kEngineIniSize),
     fields::text("N2", &IniEntry::key, kValueSize, kEngineIniSize),
     fields::text("N3", &IniEntry::value, kValueSize, kEngineIniSize),
@@ -53,14 +53,14 @@ const Field<IniEntry> kIniFields[] = {
     fields::text("N5", &IniEntry::folder, kValueSize, kEngineIniSize),
 };
 
-const Field<EnvVar> kEnvVarFields[] = {
+constexpr Field<EnvVar> kEnvVarFields[] = {
     fields::text("A", &EnvVar::name),
     fields::text("B", &EnvVar::value),
     fields::text("C", &EnvVar::scope),
 };
 
 // The open flag's key is the bare index.
-const Field<RegFile> kRegFileFields[] = {
+constexpr Field<RegFile> kRegFileFields[] = {
     fields::text("", &RegFile::open, kSplashFlagSize, kSplashFlagSize),
     fields::text("CE", &RegFile::path, kPathSize, kPathSize),
 };
@@ -297,7 +297,7 @@ namespace {
 // Read whole: fault() tells a text over its buffer, which is refused, not cut.
 constexpr std::size_t kWhole = std::string::npos;
 
-const Field<RegValue> kRegValueFields[] = {
+constexpr Field<RegValue> kRegValueFields[] = {
     fields::text("R", &RegValue::root, kWhole, kWhole),
     fields::text("K", &RegValue::key, kWhole, kWhole),
     fields::text("N", &RegValue::name, kWhole, kWhole),
@@ -306,7 +306,7 @@ const Field<RegValue> kRegValueFields[] = {
     fields::text("X", &RegValue::wholeKey, kWhole, kWhole, Write::Flag),
 };
 
-const Field<Extension> kExtensionFields[] = {
+constexpr Field<Extension> kExtensionFields[] = {
     fields::text("E", &Extension::extension, kWhole, kWhole),
     fields::text("T", &Extension::typeName, kWhole, kWhole),
     fields::text("D", &Extension::description, kWhole, kWhole),
@@ -314,7 +314,7 @@ const Field<Extension> kExtensionFields[] = {
     fields::text("I", &Extension::icon, kWhole, kWhole),
 };
 
-const Field<Action> kActionFields[] = {
+constexpr Field<Action> kActionFields[] = {
     fields::text("P", &Action::program, kWhole, kWhole),
     fields::text("A", &Action::arguments, kWhole, kWhole),
     fields::text("W", &Action::when, kWhole, kWhole),
