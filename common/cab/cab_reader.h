@@ -12,9 +12,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
+
+#include "common/function_ref.h"
 
 namespace kv {
 namespace cab {
@@ -85,7 +86,7 @@ struct CabNotification {
     CabReadError error = CabReadError::None;
 };
 
-using CabNotifyFn = std::function<CabHandle(CabNotification&)>;
+using CabNotifyFn = FunctionRef<CabHandle(CabNotification&)>;
 
 class CabReaderImpl;
 
