@@ -7,8 +7,10 @@
 # whole from the C++ library, and optimised as one program at link time.
 # compact/small_runtime.cpp stands in for the exception machinery. A source
 # added to those libraries that an engine needs shows up as an undefined
-# reference when the engine links.
-set(KV_ENGINE_SIZE_FLAGS -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti)
+# reference when the engine links. -Oz takes the shortest encodings even
+# where they cost an instruction more; the silent install of
+# bench/install_bench.sh takes as long with it as with -Os.
+set(KV_ENGINE_SIZE_FLAGS -Oz -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti)
 
 # Arguments pushed, not stored into a reserved area: a push is one or two
 # bytes where a store relative to the stack pointer is four to seven, and the
@@ -118,7 +120,7 @@ function(kv_engine_size_build target)
   # dropped. One partition: the compiler's (GCC 12) split of these programs
   # into several parts stops with an internal error.
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-flto>)
-  target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
+  target_link_options(${target} PRIVATE -flto -flto-partition=one -Oz)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(${target} PRIVATE -mpreferred-stack-boundary=2 ${KV_ENGINE_STACK_FLAGS})
   endif()

@@ -25,8 +25,8 @@ namespace {
 // Replacement orders of the resolvers, by group code. They are not the code
 // order: "Program Files" goes first so the Common Files folder it may insert
 // is not replaced again, and the Windows folder before the system folder.
-const int kStartupOrder[] = {1, 5, 2, 4, 3};
-const int kPathOrder[] = {1, 5, 2, 4, 3, 6, 7, 8, 9, 10, 11};  // + 12 in the "<" form
+constexpr unsigned char kStartupOrder[] = {1, 5, 2, 4, 3};
+constexpr unsigned char kPathOrder[] = {1, 5, 2, 4, 3, 6, 7, 8, 9, 10, 11};  // + 12 in the "<" form
 
 const std::string kEmpty;
 

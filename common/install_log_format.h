@@ -6,47 +6,47 @@
 
 namespace kv::installlog {
 
-constexpr char kFileName[] = "install.log";
+inline constexpr char kFileName[] = "install.log";
 
 // Sections: numbered keys from 0.
-constexpr char kLog[] = "LOG";        // files, shortcuts, program group the setup created
-constexpr char kDir[] = "DIR";        // every folder the setup asked to create
-constexpr char kNewDir[] = "NEWDIR";  // those of them that did not exist before
-constexpr char kShared[] = "SHARED";  // Shared DLLs files whose system-wide count was raised
-constexpr char kIni[] = "INI";        // kIniFile<n>, kIniSection<n>, kIniKey<n>, kIniNewFile<n>
+inline constexpr char kLog[] = "LOG";        // files, shortcuts, program group the setup created
+inline constexpr char kDir[] = "DIR";        // every folder the setup asked to create
+inline constexpr char kNewDir[] = "NEWDIR";  // those of them that did not exist before
+inline constexpr char kShared[] = "SHARED";  // Shared DLLs files whose system-wide count was raised
+inline constexpr char kIni[] = "INI";        // kIniFile<n>, kIniSection<n>, kIniKey<n>, kIniNewFile<n>
 // The project's own registry changes, each record a group of "<field><n>" keys.
-constexpr char kRegValue[] = "REGVALUE";  // kRoot, kKey, kName, kType, kData: a value as written
-constexpr char kRegKey[] = "REGKEY";      // kRoot, kKey, kTree ("1": removed whole): a key it created
-constexpr char kAssoc[] = "ASSOC";        // kExt, kClass, kCommand, kPrevious, kNewExt, kNewClass ("1")
+inline constexpr char kRegValue[] = "REGVALUE";  // kRoot, kKey, kName, kType, kData: a value as written
+inline constexpr char kRegKey[] = "REGKEY";      // kRoot, kKey, kTree ("1": removed whole): a key it created
+inline constexpr char kAssoc[] = "ASSOC";        // kExt, kClass, kCommand, kPrevious, kNewExt, kNewClass ("1")
 
 // Sections with named keys.
-constexpr char kUninstall[] = "UNINSTALL";  // kPath: the uninstall entry; kFormat
-constexpr char kRegistry[] = "REGISTRY";    // kPath: the application's own key
+inline constexpr char kUninstall[] = "UNINSTALL";  // kPath: the uninstall entry; kFormat
+inline constexpr char kRegistry[] = "REGISTRY";    // kPath: the application's own key
 
-constexpr char kIniFile[] = "FILE";
-constexpr char kIniSection[] = "SECTION";
-constexpr char kIniKey[] = "KEY";
-constexpr char kIniNewFile[] = "NEWFILE";
-constexpr char kRoot[] = "ROOT";
-constexpr char kKey[] = "KEY";
-constexpr char kName[] = "NAME";
-constexpr char kType[] = "TYPE";
-constexpr char kData[] = "DATA";
-constexpr char kTree[] = "TREE";
-constexpr char kExt[] = "EXT";
-constexpr char kClass[] = "CLASS";
-constexpr char kCommand[] = "COMMAND";
-constexpr char kPrevious[] = "PREVIOUS";
-constexpr char kNewExt[] = "NEWEXT";
-constexpr char kNewClass[] = "NEWCLASS";
-constexpr char kPath[] = "PATH";
-constexpr char kFormat[] = "FORMAT";
+inline constexpr char kIniFile[] = "FILE";
+inline constexpr char kIniSection[] = "SECTION";
+inline constexpr char kIniKey[] = "KEY";
+inline constexpr char kIniNewFile[] = "NEWFILE";
+inline constexpr char kRoot[] = "ROOT";
+inline constexpr char kKey[] = "KEY";
+inline constexpr char kName[] = "NAME";
+inline constexpr char kType[] = "TYPE";
+inline constexpr char kData[] = "DATA";
+inline constexpr char kTree[] = "TREE";
+inline constexpr char kExt[] = "EXT";
+inline constexpr char kClass[] = "CLASS";
+inline constexpr char kCommand[] = "COMMAND";
+inline constexpr char kPrevious[] = "PREVIOUS";
+inline constexpr char kNewExt[] = "NEWEXT";
+inline constexpr char kNewClass[] = "NEWCLASS";
+inline constexpr char kPath[] = "PATH";
+inline constexpr char kFormat[] = "FORMAT";
 // [UNINSTALL] FORMAT of a log that names only what the setup created; an
 // older log has no FORMAT and reads as 1.
 constexpr int kCurrentFormat = 2;
 
 // Where the system counts the users of shared files: one number value per
 // path, under HKEY_LOCAL_MACHINE.
-constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+inline constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 }  // namespace kv::installlog

@@ -30,7 +30,7 @@ constexpr size_t kFlags = 30;
 constexpr size_t kSetId = 32;
 constexpr size_t kCabinetIndex = 34;
 }  // namespace header
-constexpr char kSignature[4] = {'M', 'S', 'C', 'F'};
+inline constexpr char kSignature[4] = {'M', 'S', 'C', 'F'};
 constexpr uint8_t kVersionMinor = 3;
 constexpr uint8_t kVersionMajor = 1;
 

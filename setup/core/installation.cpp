@@ -19,6 +19,32 @@ int versionOrder(const FileVersion& a, const FileVersion& b) {
     return 0;
 }
 
+// Where each shortcut location of the builder puts its link: the shell
+// folder it lies in (the system's folder number) and what follows that
+// folder. Programs Menu links go into the program group below the Programs
+// folder; Favorites get an Internet shortcut (.url), the others a shell link.
+struct LinkPlace {
+    const char* location;
+    const char* below;
+    unsigned char shellFolder;
+    bool internetShortcut;
+};
+constexpr unsigned char kProgramsFolder = 2;
+constexpr LinkPlace kLinkPlaces[] = {
+    {"Programs Menu Folder", "\\", kProgramsFolder, false},
+    {"Start Menu Folder", "\\", 11, false},
+    {"Desktop Folder", "\\", 0, false},
+    {"Startup Folder", "\\", 7, false},
+    {"Active Desktop Folder", "\\Microsoft\\Internet Explorer\\Quick Launch\\", 26, false},
+    {"Favorites Folder", "\\", 6, true},
+};
+
+const LinkPlace* linkPlace(const std::string& location) {
+    for (const LinkPlace& p : kLinkPlaces)
+        if (location == p.location) return &p;
+    return nullptr;  // a location the builder never writes
+}
+
 Stage stageOf(Phase p) {
     switch (p) {
         case Phase::Folders: return Stage::Folders;
@@ -413,7 +439,7 @@ void Installation::createShortcuts() {
     Platform& os = platform();
     // A shell folder the system does not give is empty: its shortcuts are
     // left out rather than written to the root of the current drive.
-    const std::string programs = os.specialFolder(2);
+    const std::string programs = os.specialFolder(kProgramsFolder);
     // The program group takes the name the wizard's program folder page chose.
     const std::string group = programs + "\\" + (programFolder_.empty() ? rec_.appName : programFolder_);
     bool groupCreated = false;
@@ -427,34 +453,20 @@ void Installation::createShortcuts() {
     for (const auto& s : folder.shortcuts) {
         std::string found = log_.findInstalledByName(path::fileName(s.target));
         if (found.empty()) continue;
-        std::string base, linkPath;
-        if (s.folder == "Programs Menu Folder") {
-            base = programs;
-            linkPath = group + "\\" + s.name + ".lnk";
-        } else if (s.folder == "Start Menu Folder") {
-            base = os.specialFolder(11);
-            linkPath = base + "\\" + s.name + ".lnk";
-        } else if (s.folder == "Desktop Folder") {
-            base = os.specialFolder(0);
-            linkPath = base + "\\" + s.name + ".lnk";
-        } else if (s.folder == "Startup Folder") {
-            base = os.specialFolder(7);
-            linkPath = base + "\\" + s.name + ".lnk";
-        } else if (s.folder == "Active Desktop Folder") {
-            base = os.specialFolder(26);
-            linkPath = base + "\\Microsoft\\Internet Explorer\\Quick Launch\\" + s.name + ".lnk";
-        } else if (s.folder == "Favorites Folder") {
-            base = os.specialFolder(6);
-            linkPath = base + "\\" + s.name + ".url";
-        }
-        if (base.empty()) continue;  // a location the builder never writes, or no such folder
+        const LinkPlace* place = linkPlace(s.folder);
+        if (!place) continue;
+        const bool inGroup = place->shellFolder == kProgramsFolder;
+        const std::string base = inGroup ? programs : os.specialFolder(place->shellFolder);
+        if (base.empty()) continue;  // no such folder on this system
+        const std::string linkPath =
+            (inGroup ? group : base) + place->below + s.name + (place->internetShortcut ? ".url" : ".lnk");
 
         bool saved = false;
-        if (s.folder == "Favorites Folder") {
+        if (place->internetShortcut) {
             saved = os.createUrlShortcut(linkPath, found);
         } else {
             ShellLink link;
-            if (s.folder == "Programs Menu Folder" && found.find("unsow.exe") != std::string::npos) {
+            if (inGroup && found.find("unsow.exe") != std::string::npos) {
                 link.target = rec_.folders.system + "\\unsow.exe";
                 link.arguments = "\"" + rec_.installFolder() + "\\" + installlog::kFileName + "\"";
             } else {
