@@ -43,6 +43,8 @@ public:
     // never saw.
     bool loadForUpdate(const std::string& file);
     void loadText(const std::string& text);
+    // An empty document, as a new one.
+    void clear() { loadText(std::string()); }
     // Writes a new file beside `file` under a unique name, flushes it to the
     // disk and renames it over `file`; false leaves `file` as it was.
     bool save(const std::string& file) const;

@@ -4,7 +4,6 @@
 // project_lists.cpp.
 #include "common/project.h"
 
-#include <cstdlib>
 
 #include "common/project_fields.h"
 #include "common/text.h"
@@ -102,7 +101,19 @@ constexpr const char* kCompletePrefix = "COMPLETE";
 
 int listCapacity(Reader r) { return r == Reader::Builder ? kMaxFiles : kEngineMaxFiles; }
 
-long number(const std::string& v) { return std::strtol(v.c_str(), nullptr, 10); }
+long number(const std::string& v) {
+    // The same on every platform (the builder on Linux reads a project as
+    // the engines do), and no strtol for the engines to import.
+    std::size_t i = 0;
+    while (i < v.size() && str::isSpace(v[i])) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    long long n = 0;
+    for (; i < v.size() && str::isDigit(v[i]); ++i)
+        if ((n = n * 10 + (v[i] - '0')) > limit) n = limit;
+    return static_cast<long>(negative ? -n : n);
+}
 
 std::string numberText(long n) { return str::decimal(n); }
 

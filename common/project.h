@@ -84,7 +84,8 @@ int writtenTotal(const profile::Document& d, const char* section);
 inline bool isOn(const std::string& v) { return v == "1"; }
 inline const char* flagText(bool on) { return on ? "1" : "0"; }
 // A number: the leading decimal number of the text (blanks and a sign
-// allowed, as the C run-time reads it); empty or no digits read as 0.
+// allowed, as the C run-time reads it); empty or no digits read as 0. Past
+// the range of a 32-bit long it stays at the nearest end, as Windows' strtol.
 long number(const std::string& v);
 std::string numberText(long n);
 // `s` cut to a buffer of `size` (size-1 characters kept): the builder pages'

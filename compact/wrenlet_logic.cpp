@@ -33,10 +33,11 @@ StartResult startUp(install::StartupRecord& rec, install::InstallUi& ui) {
 }
 
 bool requirementsMet(const std::string& dataFile, install::InstallUi& ui) {
-    if (!install::checkPlatform(dataFile, ui)) return false;
-    install::checkResolution(dataFile, ui);  // only a warning, as in the full engine
-    if (!install::checkColorDepth(dataFile, ui)) return false;
-    return install::checkMemory(dataFile, ui);
+    const project::System s = install::loadRequirements(dataFile);
+    if (!install::checkPlatform(s, ui)) return false;
+    install::checkResolution(s, ui);  // only a warning, as in the full engine
+    if (!install::checkColorDepth(s, ui)) return false;
+    return install::checkMemory(s, ui);
 }
 
 install::InstallOptions installOptions() {

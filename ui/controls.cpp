@@ -31,12 +31,18 @@ void setTextCodePage(unsigned codePage) {
 
 unsigned textCodePage() { return codePage_; }
 
-std::wstring wideText(const std::string& text) {
-    if (text.empty()) return std::wstring();
+WideText::WideText(const std::string& text) {
+    if (text.empty()) return;
     const int n = MultiByteToWideChar(codePage_, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(codePage_, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-    return wide;
+    if (n <= 0) return;
+    text_ = new wchar_t[static_cast<std::size_t>(n) + 1];
+    length_ = MultiByteToWideChar(codePage_, 0, text.data(), static_cast<int>(text.size()), text_, n);
+    text_[length_ > 0 ? length_ : 0] = L'\0';
+}
+
+std::wstring wideText(const std::string& text) {
+    const WideText wide(text);
+    return std::wstring(wide.get(), static_cast<std::size_t>(wide.length() > 0 ? wide.length() : 0));
 }
 
 std::string narrowText(const std::wstring& text) {
@@ -57,7 +63,7 @@ std::string windowText(HWND window) {
     return narrowText(text);
 }
 
-void setWindowText(HWND window, const std::string& text) { SetWindowTextW(window, wideText(text).c_str()); }
+void setWindowText(HWND window, const std::string& text) { SetWindowTextW(window, WideText(text).get()); }
 
 std::string windowClass(HWND window) {
     char name[64];
@@ -95,29 +101,29 @@ void listViewInit(HWND list, DWORD extendedStyle) {
 }
 
 void listViewAddColumn(HWND list, int width, const char* title) {
-    std::wstring wide = title ? wideText(title) : std::wstring();
+    const WideText wide(title ? title : "");
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH | (title ? LVCF_TEXT : 0);
     column.cx = width;
-    column.pszText = &wide[0];
+    column.pszText = wide.writable();
     int count = Header_GetItemCount(ListView_GetHeader(list));
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
 }
 
 int listViewInsertItem(HWND list, int index, const std::string& text) {
-    std::wstring wide = wideText(text);
+    const WideText wide(text);
     LVITEMW row = {};
     row.mask = LVIF_TEXT;
     row.iItem = index;
-    row.pszText = &wide[0];
+    row.pszText = wide.writable();
     return static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
 }
 
 void listViewSetSubItem(HWND list, int index, int column, const std::string& text) {
-    std::wstring wide = wideText(text);
+    const WideText wide(text);
     LVITEMW row = {};
     row.iSubItem = column;
-    row.pszText = &wide[0];
+    row.pszText = wide.writable();
     SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
 }
 
@@ -152,7 +158,7 @@ std::string listViewText(HWND list, int index) {
 }
 
 int listBoxAdd(HWND list, const std::string& text) {
-    return static_cast<int>(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideText(text).c_str())));
+    return static_cast<int>(SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideText(text).get())));
 }
 
 std::string listBoxText(HWND list, int index) {
@@ -179,7 +185,7 @@ void moveWindowTo(HWND window, int x, int y) {
 
 void popUpCommand(HWND owner, int commandId, const char* text) {
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(commandId), wideText(text).c_str());
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(commandId), WideText(text).get());
     POINT at;
     GetCursorPos(&at);
     TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);

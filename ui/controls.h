@@ -28,6 +28,26 @@ unsigned textCodePage();
 std::wstring wideText(const std::string& text);
 std::string narrowText(const std::wstring& text);
 
+// A text in the wide form for one call to a wide function, in a buffer of its
+// own ended by a 0: what every text put into a window goes through, without
+// the wide string class for the programs a package carries.
+//     SetWindowTextW(window, WideText(text).get());
+class WideText {
+public:
+    explicit WideText(const std::string& text);
+    ~WideText() { delete[] text_; }
+    WideText(const WideText&) = delete;
+    WideText& operator=(const WideText&) = delete;
+    const wchar_t* get() const { return text_ ? text_ : L""; }
+    // For the few calls that take a writable pointer and do not write.
+    wchar_t* writable() const { return const_cast<wchar_t*>(get()); }
+    int length() const { return length_; }
+
+private:
+    wchar_t* text_ = nullptr;
+    int length_ = 0;
+};
+
 // A window's text, and a text put into one (through the code page above).
 std::string windowText(HWND window);
 void setWindowText(HWND window, const std::string& text);

@@ -117,7 +117,7 @@ int CALLBACK browseCallback(HWND dialog, UINT msg, LPARAM l, LPARAM data) {
                 SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(browserProcedure)));
             if (!c.chooser->path.empty())
                 SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE,
-                             reinterpret_cast<LPARAM>(wideText(c.chooser->path).c_str()));
+                             reinterpret_cast<LPARAM>(WideText(c.chooser->path).get()));
             // The preselected folder may not exist yet: the box still shows it.
             c.settingBox = true;
             setWindowText(c.box, c.chooser->path);
@@ -150,11 +150,11 @@ bool FolderChooser::run(HWND owner) {
     c.chooser = this;
     const std::string start = path;
     wchar_t display[MAX_PATH];
-    const std::wstring widePrompt = wideText(prompt);
+    const WideText widePrompt(prompt);
     BROWSEINFOW bi = {};
     bi.hwndOwner = owner;
     bi.pszDisplayName = display;
-    bi.lpszTitle = widePrompt.c_str();
+    bi.lpszTitle = widePrompt.get();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
     bi.lpfn = browseCallback;
     bi.lParam = reinterpret_cast<LPARAM>(&c);

@@ -6,7 +6,7 @@ namespace kv::ui {
 
 int messageBox(HWND owner, const std::string& text, UINT style, const char* caption) {
     const std::string name = caption ? std::string(caption) : programName();
-    return MessageBoxW(owner, wideText(text).c_str(), wideText(name).c_str(), style);
+    return MessageBoxW(owner, WideText(text).get(), WideText(name).get(), style);
 }
 
 }  // namespace kv::ui

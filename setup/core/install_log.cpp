@@ -20,7 +20,7 @@ void InstallLog::reset() {
     flush();
     folder_.clear();
     hasFolder_ = false;
-    doc_ = profile::Document();
+    doc_.clear();
     writable_ = false;
     unsaved_ = 0;
     logCounter_ = 0;
@@ -40,9 +40,8 @@ void InstallLog::setFolder(const std::string& folderWithBackslash) {
     flush();
     folder_ = folderWithBackslash;
     hasFolder_ = true;
-    doc_ = profile::Document();
     unsaved_ = 0;
-    writable_ = doc_.loadForUpdate(path());
+    writable_ = doc_.loadForUpdate(path());  // whatever it held before is gone
     // A repair or a second run into the same folder: what the earlier run
     // already counted is not counted again.
     earlierShared_.clear();

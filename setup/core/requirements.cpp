@@ -7,20 +7,6 @@
 
 namespace kv::install {
 
-long leadingNumber(const std::string& text) {
-    // Read as the C run-time reads a number; a value past the range of a
-    // long stays at its largest instead of wrapping.
-    const long long limit = 2147483647LL;
-    long long v = 0;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    for (; i < text.size() && str::isDigit(text[i]); ++i)
-        if ((v = v * 10 + (text[i] - '0')) > limit) v = limit;
-    return static_cast<long>(negative ? -v : v);
-}
-
 std::string osClassFor(bool queryOk, const OsVersion& v) {
     if (!queryOk) return "ERRO";
     if (v.platformId == 2) {
@@ -40,23 +26,33 @@ std::string osClass() {
 
 namespace {
 
-// Each platform requirement the builder writes, the classes of system it
-// accepts (none named: every one) and what the others are told.
+// The classes of system a requirement can name, one bit each.
+constexpr const char* kClasses[] = {"95", "98", "NT", "2000"};
+enum : unsigned char { k95 = 1, k98 = 2, kNT = 4, k2000 = 8, kEveryClass = 0 };
+
+unsigned char classBit(const std::string& cls) {
+    for (unsigned i = 0; i < sizeof kClasses / sizeof kClasses[0]; ++i)
+        if (cls == kClasses[i]) return static_cast<unsigned char>(1u << i);
+    return 0;  // "", "ERRO": accepted only where every class is
+}
+
+// Each platform requirement the builder writes, what the refused systems are
+// told and the classes it accepts.
 struct PlatformRule {
     const char* requirement;
-    const char* accepted[4];
     const char* refusal;
+    unsigned char accepted;
 };
 constexpr PlatformRule kPlatformRules[] = {
-    {"All Plataforms", {}, ""},
-    {"Todas as plataformas", {}, ""},
-    {"All Platforms", {}, ""},
-    {"Windows NT", {"NT"}, "This program only works with Windows NT"},
-    {"Windows 95/98", {"95", "98"}, "This program only works with Windows 95/98"},
-    {"Windows 95/98/NT", {"95", "98", "NT"}, "This program only works with Windows 95/98/NT"},
-    {"Windows 2000", {"2000"}, "This program only works with Windows 2000"},
-    {"Windows XP", {"2000"}, "This program only works with Windows 2000"},
-    {"Windows 95/98/NT/2000/XP", {"95", "98", "NT", "2000"}, "This program only works with Windows 95/98/NT"},
+    {"All Plataforms", "", kEveryClass},
+    {"Todas as plataformas", "", kEveryClass},
+    {"All Platforms", "", kEveryClass},
+    {"Windows NT", "This program only works with Windows NT", kNT},
+    {"Windows 95/98", "This program only works with Windows 95/98", k95 | k98},
+    {"Windows 95/98/NT", "This program only works with Windows 95/98/NT", k95 | k98 | kNT},
+    {"Windows 2000", "This program only works with Windows 2000", k2000},
+    {"Windows XP", "This program only works with Windows 2000", k2000},
+    {"Windows 95/98/NT/2000/XP", "This program only works with Windows 95/98/NT", k95 | k98 | kNT | k2000},
 };
 
 }  // namespace
@@ -65,9 +61,7 @@ std::string platformMessage(const std::string& req, const std::string& cls) {
     if (req.empty()) return "";
     for (const PlatformRule& rule : kPlatformRules) {
         if (req != rule.requirement) continue;
-        if (!rule.accepted[0]) return "";
-        for (const char* a : rule.accepted)
-            if (a && cls == a) return "";
+        if (rule.accepted == kEveryClass || (rule.accepted & classBit(cls))) return "";
         return rule.refusal;
     }
     return "This program only works with WindowsOS.";
@@ -77,16 +71,16 @@ void resolutionParts(const std::string& req, int& width, int& height) {
     width = height = 0;
     switch (req.size()) {
         case 7:
-            width = static_cast<int>(leadingNumber(req.substr(0, 3)));
-            height = static_cast<int>(leadingNumber(req.substr(4, 3)));
+            width = static_cast<int>(project::number(req.substr(0, 3)));
+            height = static_cast<int>(project::number(req.substr(4, 3)));
             break;
         case 8:
-            width = static_cast<int>(leadingNumber(req.substr(0, 4)));
-            height = static_cast<int>(leadingNumber(req.substr(5, 3)));
+            width = static_cast<int>(project::number(req.substr(0, 4)));
+            height = static_cast<int>(project::number(req.substr(5, 3)));
             break;
         case 9:
-            width = static_cast<int>(leadingNumber(req.substr(0, 4)));
-            height = static_cast<int>(leadingNumber(req.substr(5, 4)));
+            width = static_cast<int>(project::number(req.substr(0, 4)));
+            height = static_cast<int>(project::number(req.substr(5, 4)));
             break;
         default:
             break;
@@ -110,15 +104,12 @@ int colorDepthMinimum(const std::string& req) {
 
 bool memoryBelow(const std::string& reqKb, uint64_t physicalBytes) {
     if (reqKb == "0") return false;
-    long need = leadingNumber(reqKb);
+    long need = project::number(reqKb);
     if (need <= 0) return false;
     return static_cast<uint64_t>(need) > (physicalBytes >> 10);
 }
 
-namespace {
-
-// [SYSTEM] of the setup data file; a missing file reads as empty values.
-project::System requirementsOf(const std::string& dataFile) {
+project::System loadRequirements(const std::string& dataFile) {
     profile::Document d;
     d.load(dataFile);
     project::System s;
@@ -126,42 +117,38 @@ project::System requirementsOf(const std::string& dataFile) {
     return s;
 }
 
-}  // namespace
-
-bool checkPlatform(const std::string& dataFile, InstallUi& ui) {
-    std::string msg = platformMessage(requirementsOf(dataFile).platforms, osClass());
+bool checkPlatform(const project::System& s, InstallUi& ui) {
+    std::string msg = platformMessage(s.platforms, osClass());
     if (msg.empty()) return true;
     ui.message(msg);
     return false;
 }
 
-bool checkResolution(const std::string& dataFile, InstallUi& ui) {
-    const project::System s = requirementsOf(dataFile);
+bool checkResolution(const project::System& s, InstallUi& ui) {
     if (!resolutionBelow(s.resolution, platform().screenWidth(), platform().screenHeight())) return true;
     ui.message(s.resolutionMessage);
     return false;
 }
 
-bool checkColorDepth(const std::string& dataFile, InstallUi& ui) {
-    const project::System s = requirementsOf(dataFile);
+bool checkColorDepth(const project::System& s, InstallUi& ui) {
     int minimum = colorDepthMinimum(s.depth);
     if (minimum == 0 || platform().bitsPerPixel() >= minimum) return true;
     ui.message(s.depthMessage);
     return false;
 }
 
-bool checkMemory(const std::string& dataFile, InstallUi& ui) {
-    const project::System s = requirementsOf(dataFile);
+bool checkMemory(const project::System& s, InstallUi& ui) {
     if (!memoryBelow(s.memory, platform().physicalMemoryBytes())) return true;
     ui.message(s.memoryMessage);
     return false;
 }
 
 bool runRequirementChecks(const std::string& dataFile, InstallUi& ui) {
-    if (!checkPlatform(dataFile, ui)) return false;
-    checkResolution(dataFile, ui);
-    checkColorDepth(dataFile, ui);
-    checkMemory(dataFile, ui);
+    const project::System s = loadRequirements(dataFile);
+    if (!checkPlatform(s, ui)) return false;
+    checkResolution(s, ui);
+    checkColorDepth(s, ui);
+    checkMemory(s, ui);
     return true;
 }
 

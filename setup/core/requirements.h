@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/project.h"
 #include "platform/platform.h"
 #include "setup/core/install_ui.h"
 
@@ -28,18 +29,19 @@ bool resolutionBelow(const std::string& requirement, int screenWidth, int screen
 int colorDepthMinimum(const std::string& requirement);
 bool memoryBelow(const std::string& requirementKb, uint64_t physicalBytes);
 
-// The checks against the setup data file (`[SYSTEM]`) and the machine. Each
-// shows its message when the requirement is not met and returns false then.
-bool checkPlatform(const std::string& dataFile, InstallUi& ui);    // fatal for every engine
-bool checkResolution(const std::string& dataFile, InstallUi& ui);  // always only a warning
-bool checkColorDepth(const std::string& dataFile, InstallUi& ui);
-bool checkMemory(const std::string& dataFile, InstallUi& ui);
+// The requirements of the setup data file (`[SYSTEM]`), read once for all
+// the checks; a missing file reads as empty values.
+project::System loadRequirements(const std::string& dataFile);
+
+// The checks against the requirements and the machine. Each shows its
+// message when the requirement is not met and returns false then.
+bool checkPlatform(const project::System& s, InstallUi& ui);    // fatal for every engine
+bool checkResolution(const project::System& s, InstallUi& ui);  // always only a warning
+bool checkColorDepth(const project::System& s, InstallUi& ui);
+bool checkMemory(const project::System& s, InstallUi& ui);
 
 // The full engine's order and split: the platform check ends the run, the
 // other three only warn. True when the run may go on.
 bool runRequirementChecks(const std::string& dataFile, InstallUi& ui);
-
-// Decimal integer from the leading digits (none: 0), as the engine reads numbers.
-long leadingNumber(const std::string& text);
 
 }  // namespace kv::install

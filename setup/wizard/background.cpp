@@ -72,10 +72,10 @@ void BackgroundWindow::paint() {
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ old = SelectObject(dc, font_);
     SetTextColor(dc, RGB(0, 0, 0));
-    const std::wstring title = ui::wideText(title_);
-    TextOutW(dc, 24, 14, title.c_str(), static_cast<int>(title.size()));
+    const ui::WideText title(title_);
+    TextOutW(dc, 24, 14, title.get(), title.length());
     SetTextColor(dc, RGB(255, 255, 255));
-    TextOutW(dc, 21, 11, title.c_str(), static_cast<int>(title.size()));
+    TextOutW(dc, 21, 11, title.get(), title.length());
     SelectObject(dc, old);
     EndPaint(hwnd_, &ps);
 }

@@ -229,7 +229,7 @@ TEST_F(StartupTest, ChecksShowTheProjectsMessagesAndOnlyThePlatformIsFatal) {
     ui.messages.clear();
     EXPECT_FALSE(runRequirementChecks(data, ui));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"This program only works with Windows NT"});
-    EXPECT_FALSE(checkMemory(data, ui));  // the compact engine's strict check
+    EXPECT_FALSE(checkMemory(loadRequirements(data), ui));  // the compact engine's strict check
 }
 
 }  // namespace kv::test

@@ -352,6 +352,12 @@ TEST(ProjectValues, ReadRules) {
     EXPECT_EQ(number(" 12abc"), 12);
     EXPECT_EQ(number("-3"), -3);
     EXPECT_EQ(number("x1"), 0);
+    EXPECT_EQ(number("\t+7"), 7);
+    // Past a 32-bit long, each end holds, as Windows' strtol gives it.
+    EXPECT_EQ(number("2147483647"), 2147483647L);
+    EXPECT_EQ(number("99999999999"), 2147483647L);
+    EXPECT_EQ(number("-2147483648"), -2147483647L - 1);
+    EXPECT_EQ(number("-99999999999"), -2147483647L - 1);
     EXPECT_TRUE(isOn("1"));
     EXPECT_FALSE(isOn("01"));
     EXPECT_FALSE(isOn(" 1"));
