@@ -69,22 +69,12 @@ std::string platformMessage(const std::string& req, const std::string& cls) {
 
 void resolutionParts(const std::string& req, int& width, int& height) {
     width = height = 0;
-    switch (req.size()) {
-        case 7:
-            width = static_cast<int>(project::number(req.substr(0, 3)));
-            height = static_cast<int>(project::number(req.substr(4, 3)));
-            break;
-        case 8:
-            width = static_cast<int>(project::number(req.substr(0, 4)));
-            height = static_cast<int>(project::number(req.substr(5, 3)));
-            break;
-        case 9:
-            width = static_cast<int>(project::number(req.substr(0, 4)));
-            height = static_cast<int>(project::number(req.substr(5, 4)));
-            break;
-        default:
-            break;
-    }
+    // "800x600", "1024x768", "1280x1024": a width of three digits only in
+    // the shortest, the height after the separator.
+    if (req.size() < 7 || req.size() > 9) return;
+    const std::size_t widthDigits = req.size() == 7 ? 3 : 4;
+    width = static_cast<int>(project::number(req.substr(0, widthDigits)));
+    height = static_cast<int>(project::number(req.substr(widthDigits + 1)));
 }
 
 bool resolutionBelow(const std::string& req, int screenWidth, int screenHeight) {
