@@ -43,7 +43,7 @@ DEFAULT_PROGRAMS = ["setup", "wrenlet", "hushrun", "unsow", "freshet", "selfextr
 # past its goal. A goal not met yet is reported ("over by N") and fails
 # nothing, so that work towards it can land step by step; when a program
 # meets its goal, its name goes here in the same change.
-HELD = {"setup", "wrenwide", "unsow", "hushrun", "freshet", "selfextract"}
+HELD = {"setup", "wrenwide", "wrenlet", "unsow", "hushrun", "freshet", "selfextract"}
 
 # Import libraries of system DLLs: their members are import thunks and names.
 SYSTEM_IMPORTS = {
@@ -293,7 +293,7 @@ def report(target, size, sections, kept, top, functions):
     return by_group
 
 
-def check(dist, stub):
+def check(dist, stub, held_goals=HELD):
     """Every program under `dist` against its goal; 1 when a held goal is
     exceeded or a program with a goal is missing, else 0."""
     files = {}
@@ -316,7 +316,7 @@ def check(dist, stub):
         size = os.path.getsize(path)
         if goal is None:
             note = "no goal"
-        elif name in HELD:
+        elif name in held_goals:
             if size <= goal:
                 note = f"held: within, {goal - size:,} to spare"
             else:
@@ -328,7 +328,7 @@ def check(dist, stub):
             note = f"open: over by {size - goal:,}"
             open_goals.append(name)
         print(f"  {name + '.exe':<{width}} {size:>11,} {format(goal, ',') if goal else '-':>11}  {note}")
-    held = sorted(n for n in HELD if n in GOALS)
+    held = sorted(n for n in held_goals if n in GOALS)
     print(f"size check: {len(held)} goals held ({', '.join(held)}); "
           f"{len(open_goals)} open ({', '.join(open_goals) or 'none'}), reported only")
     if failed:
@@ -344,10 +344,13 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "i686"))
     ap.add_argument("--top", type=int, default=20)
     ap.add_argument("--markdown", help="also write a summary table (program, size, goal, main parts)")
+    ap.add_argument("--held", help="for --check: the held goals, comma-separated, instead of HELD (every goal is "
+                    "held now; the check's own test names a set with an open one)")
     ap.add_argument("programs", nargs="*", default=DEFAULT_PROGRAMS)
     args = ap.parse_args()
     if args.check:
-        return check(args.check, args.stub or os.path.join(args.build, "sfxstub", "selfextract.exe"))
+        held = set(args.held.split(",")) if args.held is not None else HELD
+        return check(args.check, args.stub or os.path.join(args.build, "sfxstub", "selfextract.exe"), held)
 
     summary = []
     with tempfile.TemporaryDirectory(prefix="kv-size-map-") as scratch:

@@ -85,10 +85,17 @@ bool resolutionBelow(const std::string& req, int screenWidth, int screenHeight) 
 }
 
 int colorDepthMinimum(const std::string& req) {
-    if (req == "16 Color (4-Bit)") return 4;
-    if (req == "256 Colors (8-Bit)") return 8;
-    if (req == "64K High-Color (16-Bit)") return 16;
-    if (req == "16M TrueColor (24-Bit)") return 24;
+    static constexpr struct {
+        const char* requirement;
+        unsigned char bits;
+    } kDepths[] = {
+        {"16 Color (4-Bit)", 4},
+        {"256 Colors (8-Bit)", 8},
+        {"64K High-Color (16-Bit)", 16},
+        {"16M TrueColor (24-Bit)", 24},
+    };
+    for (const auto& d : kDepths)
+        if (req == d.requirement) return d.bits;
     return 0;
 }
 

@@ -7,7 +7,9 @@ check=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# wrenlet.exe stands for a goal not met yet (open), unsow.exe for a held one.
+# Every goal is held now: the check is given a set of held goals without
+# wrenlet.exe, which stands for a goal not met yet (open); unsow.exe for a
+# held one. One case runs with the real set, where wrenlet.exe is held too.
 # case | unsow.exe bytes | wrenlet.exe bytes | stub bytes | expected exit | expected line
 cases=(
   "held within|65536|999999|32768|0|unsow.exe .* held: within, 0 to spare"
@@ -16,7 +18,9 @@ cases=(
   "open over|100|100000|100|0|wrenlet.exe .* open: over by 18,080"
   "open met|100|81920|100|0|wrenlet.exe .* open goal met: hold it"
   "stub missing|100|100|-|1|selfextract.exe .* FAILED: not built"
+  "real set: wrenlet held|100|81921|100|1|wrenlet.exe .* FAILED: held goal exceeded by 1"
 )
+held_but_wrenlet=setup,wrenwide,unsow,hushrun,freshet,selfextract
 for c in "${cases[@]}"; do
   IFS='|' read -r name unsow wrenlet stub want pattern <<< "$c"
   dist="$work/dist" && rm -rf "$dist" && mkdir -p "$dist"
@@ -27,7 +31,9 @@ for c in "${cases[@]}"; do
   [ "$stub" = - ] || truncate -s "$stub" "$work/stub.exe"
   [ "$stub" = - ] && rm -f "$work/stub.exe"
   set +e
-  out=$(python3 "$check" --check "$dist" --stub "$work/stub.exe" 2>&1)
+  held=(--held "$held_but_wrenlet")
+  [[ $name == real\ set:* ]] && held=()
+  out=$(python3 "$check" --check "$dist" --stub "$work/stub.exe" "${held[@]}" 2>&1)
   got=$?
   set -e
   if [ "$got" != "$want" ] || ! grep -Eq "$pattern" <<< "$out"; then
