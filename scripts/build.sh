@@ -60,6 +60,10 @@ if [ -x scripts/check-imports.sh ]; then
   scripts/check-imports.sh dist/i686
   scripts/check-imports.sh dist/x86_64
 fi
+# The i686 programs built for size carry no stack probes: none may step the
+# stack down past the page the system guards (cmake/engine_build.cmake).
+python3 scripts/check-stack.py i686-w64-mingw32-objdump \
+  dist/i686/{setup,wrenwide,wrenlet,hushrun,unsow,freshet,welcome}.exe
 # Each shipped i686 program against its size goal: a goal met once is held
 # (growing past it fails the build), one not met yet is only reported.
 python3 bench/size-map.py --check dist/i686 --build build/i686
