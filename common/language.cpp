@@ -138,15 +138,6 @@ const KeyInfo kKeys[kLastEngineKey] = {
     {83, 100, "Corvantis Kestrova - Information", false, true},
 };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool samePath(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 std::string canonicalName(const std::string& languageName) {
@@ -251,7 +242,7 @@ bool pendingBelongsTo(const std::string& installFolder, const std::string& proje
     if (!platform().fileExists(pendingPath(installFolder))) return false;
     const std::string owner =
         profile::read(pendingOwnerPath(installFolder), kOwnerSection, kOwnerKey, kOwnerSize);
-    return !owner.empty() && samePath(owner, projectPath);
+    return !owner.empty() && str::equalsNoCase(owner, projectPath);
 }
 
 bool movePendingIntoPlace(const std::string& installFolder, const std::string& projectPath) {

@@ -4,7 +4,6 @@
 // project_lists.cpp.
 #include "common/project.h"
 
-
 #include "common/project_fields.h"
 #include "common/text.h"
 #include "platform/platform.h"

@@ -53,8 +53,8 @@ void CInstallWindow::fillSteps() {
     states_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, kStepStateCount, 0);
     const void* packed = nullptr;
     DWORD size = 0;
-    // Unpacked once, for the life of the window: out of the frame, which
-    // stays small (cmake/engine_build.cmake).
+    // In static storage, not in the frame, which stays small
+    // (cmake/engine_build.cmake).
     static StepPictures pictures;
     if (win32::resourceBytes(nullptr, MAKEINTRESOURCEA(IDR_STEP_ICONS), RT_RCDATA, packed, size) &&
         unpackStepPictures(packed, size, pictures)) {

@@ -16,6 +16,14 @@ FILE* Platform::openFile(const std::string& path, const char* mode) const {
     return std::fopen(hostPath(path).c_str(), mode);
 }
 
+bool Platform::readWholeFile(const std::string& path, std::string& text) const {
+    FILE* f = openFile(path, "rb");
+    if (!f) return false;
+    readAll(f, text);
+    std::fclose(f);
+    return true;
+}
+
 bool Platform::flushToDisk(FILE* f) {
     if (std::fflush(f) != 0) return false;
 #ifdef _WIN32

@@ -80,6 +80,9 @@ public:
     KV_VIRTUAL std::string hostPath(const std::string& path) const KV_PURE;
     // fopen through hostPath.
     FILE* openFile(const std::string& path, const char* mode) const;
+    // Appends what the file holds to `text` (readAll); false when it cannot
+    // be opened. A read that fails part-way keeps what came before it.
+    bool readWholeFile(const std::string& path, std::string& text) const;
     // Flushes a file opened by openFile through the C run-time and the
     // system's cache to the disk, so a rename that follows cannot expose a
     // file whose data never reached the disk.

@@ -1,12 +1,11 @@
 #include "ui/folder_path.h"
 
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace kv::ui {
 
 namespace {
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool validName(const std::string& name) {
     if (name.empty()) return false;
@@ -32,7 +31,7 @@ std::string folderText(const FolderMessages& m, const std::string& tail, const s
 }  // namespace
 
 bool isValidFolderPath(const std::string& path) {
-    if (path.size() < 3 || !isLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
+    if (path.size() < 3 || !str::isAlpha(path[0]) || path[1] != ':' || path[2] != '\\') return false;
     if (path.size() == 3) return true;  // the drive root
     std::size_t start = 3;
     while (true) {

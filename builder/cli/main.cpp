@@ -168,16 +168,6 @@ std::string folderOf(const std::string& path) {
     return folder;
 }
 
-bool equalsNoCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // A cabinet of the package: "file<n>.cab" or "multi<n>.cab", any case.
 bool isPackageCabinet(const std::string& name) {
     for (const char* prefix : {"file", "multi"}) {
@@ -185,7 +175,7 @@ bool isPackageCabinet(const std::string& name) {
         if (name.size() <= n + 4) continue;
         const std::string head = name.substr(0, n), tail = name.substr(name.size() - 4);
         const std::string digits = name.substr(n, name.size() - n - 4);
-        if (!equalsNoCase(head, prefix) || !equalsNoCase(tail, ".cab")) continue;
+        if (!kv::str::equalsNoCase(head, prefix) || !kv::str::equalsNoCase(tail, ".cab")) continue;
         if (digits.find_first_not_of("0123456789") == std::string::npos) return true;
     }
     return false;
@@ -280,7 +270,8 @@ public:
         // Without its engine, data.tag or splash bitmap a package cannot
         // install. Without language.tag it can: the engines then show their
         // built-in English texts.
-        const bool texts = target.size() >= 12 && equalsNoCase(target.substr(target.size() - 12), "language.tag");
+        const bool texts =
+            target.size() >= 12 && kv::str::equalsNoCase(target.substr(target.size() - 12), "language.tag");
         if (!texts) broken_ = true;
         if (texts && quiet_) return;
         const bool missing = !kv::platform().fileExists(source);

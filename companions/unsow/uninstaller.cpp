@@ -1,7 +1,6 @@
 #include "companions/unsow/uninstaller.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,14 +36,6 @@ std::vector<std::size_t> deepestFirst(const std::vector<int>& depths) {
         for (std::size_t i = 0; i < depths.size(); ++i)
             if (depths[i] == level) order.push_back(i);
     return order;
-}
-
-bool readWhole(const std::string& path, std::string& text) {
-    FILE* f = platform().openFile(path, "rb");
-    if (!f) return false;
-    Platform::readAll(f, text);
-    std::fclose(f);
-    return true;
 }
 
 std::vector<std::string> splitParts(const std::string& path) {
@@ -231,7 +222,7 @@ bool readNumberedRecords(const std::string& text, LogContents& out) {
 bool readLog(const std::string& logPath, LogContents& out) {
     out = LogContents();
     std::string text;
-    if (!readWhole(logPath, text)) return false;
+    if (!platform().readWholeFile(logPath, text)) return false;
     std::string section;
     bool any = false;
     std::size_t pos = 0;

@@ -20,14 +20,6 @@ const COLORREF kGround = RGB(245, 246, 250);
 constexpr int kTitleWidth = 512, kTitleHeight = 89;
 constexpr int kMargin = 14, kGap = 8, kButtonHeight = 28;
 
-bool readWholeFile(const std::string& path, std::string& bytes) {
-    FILE* f = platform().openFile(path, "rb");
-    if (!f) return false;
-    Platform::readAll(f, bytes);
-    std::fclose(f);
-    return true;
-}
-
 }  // namespace
 
 CWelcomePlayer::CWelcomePlayer(const Screen& screen, const PlayerFolders& folders)
@@ -105,7 +97,7 @@ void CWelcomePlayer::startTitle() {
     } else if (t.kind == kTitleAnimation) {
         std::string bytes;
         gif::Image image;
-        if (readWholeFile(t.animation, bytes) && gif::decode(bytes, image))
+        if (platform().readWholeFile(t.animation, bytes) && gif::decode(bytes, image))
             gifPlayer_.start(item(IDC_TITLE), image, kBand);
     }
 }

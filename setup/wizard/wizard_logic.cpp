@@ -1,7 +1,5 @@
 #include "setup/wizard/wizard_logic.h"
 
-#include <cstdio>
-
 #include "common/language.h"
 #include "common/language_keys.h"
 #include "common/profile.h"
@@ -125,11 +123,8 @@ std::string storedFileName(const std::string& sourcePath, const char* fallback) 
 }
 
 std::string readWholeFile(const std::string& path) {
-    FILE* f = platform().openFile(path, "rb");
-    if (!f) return std::string();
     std::string text;
-    Platform::readAll(f, text);
-    std::fclose(f);
+    platform().readWholeFile(path, text);
     return text;
 }
 
